@@ -1,0 +1,3 @@
+#include "host/locate_command_history.h"
+
+HWND LocateCommandHistory(HWND) { return nullptr; }

@@ -1,0 +1,66 @@
+#include "query/find_substring.h"
+
+#include <cstdint>
+#include <cstring>
+
+namespace {
+
+/// Last position below |length| that holds |c|, or -1. Portable stand-in for memrchr,
+/// which not every C runtime has; eight bytes a step, so a history with its "(" near the
+/// start still costs little.
+int32_t LastByte(const unsigned char* s, int32_t length, unsigned char c) {
+  int32_t i = length;
+  const uint64_t ones = 0x0101010101010101u;
+  const uint64_t highs = 0x8080808080808080u;
+  const uint64_t pattern = ones * c;
+  while (i >= 8) {
+    uint64_t word;
+    std::memcpy(&word, s + i - 8, 8);
+    uint64_t x = word ^ pattern;
+    // Nonzero exactly when some byte of x is zero, i.e. some byte equals c.
+    if (((x - ones) & ~x & highs) != 0) break;
+    i -= 8;
+  }
+  while (i > 0) {
+    --i;
+    if (s[i] == c) return i;
+  }
+  return -1;
+}
+
+}  // namespace
+
+int32_t FindSubstring(const char* text, const char* pattern, int32_t textLength,
+                      int32_t start) {
+  if (start < 0) start = 0;
+  const int32_t m = static_cast<int32_t>(std::strlen(pattern));
+  if (m == 0 || start >= textLength || m > textLength - start) return -1;
+  // A match must begin at or before last, so that all m bytes lie below textLength.
+  const int32_t last = textLength - m;
+  int32_t c = start;
+  while (c <= last) {
+    const void* hit = std::memchr(text + c, pattern[0], static_cast<size_t>(last - c + 1));
+    if (hit == nullptr) return -1;
+    c = static_cast<int32_t>(static_cast<const char*>(hit) - text);
+    if (std::memcmp(text + c + 1, pattern + 1, static_cast<size_t>(m - 1)) == 0) return c;
+    ++c;
+  }
+  return -1;
+}
+
+int32_t FindLastSubstring(const char* text, const char* pattern, int32_t textLength) {
+  const int32_t m = static_cast<int32_t>(std::strlen(pattern));
+  if (m == 0 || textLength < m) return 0;
+  // The last match is the one that begins furthest in; searching back from the end finds
+  // it without walking the whole text, overlapping matches included.
+  const auto* s = reinterpret_cast<const unsigned char*>(text);
+  const auto first = static_cast<unsigned char>(pattern[0]);
+  int32_t limit = textLength - m + 1;  // candidates lie below limit
+  while (limit > 0) {
+    const int32_t c = LastByte(s, limit, first);
+    if (c < 0) return 0;
+    if (std::memcmp(text + c + 1, pattern + 1, static_cast<size_t>(m - 1)) == 0) return c;
+    limit = c;
+  }
+  return 0;
+}

@@ -1,0 +1,146 @@
+#include "query/extract_value_text.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "query/convert_number_text.h"
+#include "query/transcript.h"
+
+namespace {
+
+// Runs the analysis as a call does: a zero-filled transcript buffer of full capacity
+// holding |text|, the given length, a zero-filled number-text buffer.
+struct Analysis {
+  std::string numberText;
+  double result;
+};
+
+Analysis Analyse(const std::string& text, int32_t length, uint32_t kind) {
+  std::vector<char> transcript(TRANSCRIPT_CAPACITY, '\0');
+  std::memcpy(transcript.data(), text.data(), text.size());
+  char numberText[NUMBER_TEXT_CAPACITY] = {};
+  ExtractValueText(transcript.data(), length, kind, numberText);
+  EXPECT_EQ(numberText[NUMBER_TEXT_CAPACITY - 1], '\0');
+  return {std::string(numberText), ConvertNumberText(numberText)};
+}
+
+Analysis Analyse(const std::string& text, uint32_t kind) {
+  return Analyse(text, static_cast<int32_t>(text.size()), kind);
+}
+
+struct Case {
+  uint32_t kind;
+  std::string transcript;
+  std::string numberText;
+  double result;
+};
+
+const Case kCases[] = {
+    {1, "Area = 12.5 (", "12.5 ", 12.5},
+    {1, "Area = 1.0 Area = 2.0 (", "2.0 ", 2.0},
+    {1, "Area = 12.5 next (1)", "12.5 next ", 12.5},
+    {1, "Area = 12.5 (a) (b", "12.5 (a) ", 12.5},
+    {1, "Area =12.5 (", "2.5 ", 2.5},  // the byte after the label is skipped, whatever it is
+    {1, "Area = (2.5)", "", 0.0},
+    {1, "Area = 1,5 (", "1,5 ", 1.0},
+    {1, "Area = 5-3 (", "5-3 ", 5.0},
+    {1, "Area = +.5 (", "+.5 ", 0.5},
+    {1, "Area = 1.5e (", "1.5e ", 1.5},
+    {1, "Area = inf (", "inf ", 0.0},
+    {1, "Area = 0x10 (", "0x10 ", 0.0},
+    {1, "Area = 1e-400 (", "1e-400 ", 0.0},
+    {1, "Area = 4 Area Centroid = 1,2 (", "4 Area Centroid = 1,2 ", 4.0},
+    {2, "Area = 4 Area Centroid = 1,2 (", "1,2 ", 1.0},
+    {2, "Area Centroid = 3.25,-1.5 (", "3.25,-1.5 ", 3.25},
+    {4, "Volume = 1.5E+02 (", "1.5E+02 ", 150.0},
+    {4, "Volume = 2.5D2 (", "2.5D2 ", 250.0},
+    {4, "Volume = -7.5 (", "-7.5 ", -7.5},
+    {4, "Volume = 1e999 (", "1e999 ", HUGE_VAL},
+    {3, "", "3", 3.0},
+    {3, "Area = 12.5 (", "3", 3.0},
+    {5, "", "5", 5.0},
+    {6, "Volume = 2 (", "6", 6.0},
+    {0, "Area = 12.5 (", "", 0.0},
+    {7, "Area = 12.5 (", "", 0.0},
+    {4294967295u, "Area = 12.5 (", "", 0.0},
+    // A label that is not there gives no number, whatever stands near the start.
+    {1, "Perimeter = 10 (", "", 0.0},
+    {1, "Length 25 (", "", 0.0},
+    {2, "Area = 4 (", "", 0.0},
+    {4, "", "", 0.0},
+    // A last "(" that stands before the number, or none at all: the text runs to the end.
+    {4, "x (y) Volume = 42", "42", 42.0},
+    {1, "Area = 12.5", "12.5", 12.5},
+    {2, "(Area Centroid = 1.5,2.5", "1.5,2.5", 1.5},
+    // A label at the very end has no number after it.
+    {1, "x ( Area =", "", 0.0},
+    {1, "x ( Area = ", "", 0.0},
+};
+
+TEST(ExtractValueTextTest, Table) {
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(testing::Message() << "kind " << c.kind << " \"" << c.transcript << '"');
+    const Analysis a = Analyse(c.transcript, c.kind);
+    EXPECT_EQ(a.numberText, c.numberText);
+    EXPECT_EQ(a.result, c.result);
+  }
+}
+
+TEST(ExtractValueTextTest, NegativeZeroKeepsItsSign) {
+  const Analysis a = Analyse("Area = -0.0 (", 1);
+  EXPECT_EQ(a.result, 0.0);
+  EXPECT_TRUE(std::signbit(a.result));
+}
+
+TEST(ExtractValueTextTest, ReadsOnlyTheGivenLength) {
+  // The "(" at position 12 lies outside a length of 12.
+  EXPECT_EQ(Analyse("Area = 12.5 (", 12, 1).numberText, "12.5 ");
+  // Zero bytes inside the length are ordinary bytes; the number still ends before them.
+  const Analysis padded = Analyse("Area = 12.5 (", 20, 1);
+  EXPECT_EQ(padded.numberText, "12.5 ");
+  EXPECT_EQ(padded.result, 12.5);
+  // Text past the length is never seen, however tempting.
+  EXPECT_EQ(Analyse("Area = 12.5 (Area = 99 (", 13, 1).result, 12.5);
+  EXPECT_EQ(Analyse("Area = 12.5 (", -5, 1).numberText, "");
+  EXPECT_EQ(Analyse("Area = 12.5 (", 0, 3).result, 3.0);
+}
+
+TEST(ExtractValueTextTest, LongTextsKeepTheirFirst79Bytes) {
+  const std::string digits(79, '7');
+  // Exactly 79 bytes between the label and the last "(": converted whole.
+  Analysis a = Analyse("Area = " + digits + "(", 1);
+  EXPECT_EQ(a.numberText, digits);
+  EXPECT_EQ(a.result, 7777777777777777777777777777777777777777777777777777777777777777777777777777777.0);
+  // Far more: the first 79 bytes are kept, the number at their start survives.
+  a = Analyse("Volume = 42 " + std::string(5000, 'x') + " (", 4);
+  EXPECT_EQ(a.numberText, "42 " + std::string(76, 'x'));
+  EXPECT_EQ(a.result, 42.0);
+  a = Analyse("Area = " + digits + "99999(", 1);
+  EXPECT_EQ(a.numberText, digits);
+  // No "(" at all and a long tail.
+  a = Analyse("Area Centroid = 1.25," + std::string(500, '3'), 2);
+  EXPECT_EQ(a.numberText.size(), 79u);
+  EXPECT_EQ(a.result, 1.25);
+}
+
+// The transcript sits at the very end of an exactly sized allocation, for every length
+// up to a few hundred bytes: ASan fails any read past it.
+TEST(ExtractValueTextTest, NothingOutsideTheTranscriptIsRead) {
+  const std::string history = "Area = 1 (x) Volume = 2.5 Area Centroid = 3,4 (";
+  for (size_t n = 0; n <= history.size(); ++n) {
+    std::unique_ptr<char[]> exact(new char[n == 0 ? 1 : n]);
+    std::memcpy(exact.get(), history.data(), n);
+    for (uint32_t kind = 0; kind <= 7; ++kind) {
+      char numberText[NUMBER_TEXT_CAPACITY] = {};
+      ExtractValueText(exact.get(), static_cast<int32_t>(n), kind, numberText);
+      EXPECT_EQ(numberText[NUMBER_TEXT_CAPACITY - 1], '\0');
+    }
+  }
+}
+
+}  // namespace
