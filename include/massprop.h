@@ -1,3 +1,9 @@
+/* massprop.h: the one export of massprop.dll, for callers in C and C++.
+ *
+ * massprop.dll is a 32-bit library: link with libmassprop.dll.a (mingw) or
+ * massprop.lib (the Microsoft linker), or load "massprop.dll" at run time and find
+ * "GetMassProp" by name or at ordinal 1. Comments stay in the C89 form so that the
+ * header compiles as C89, C99 and C++ alike. */
 #ifndef MASSPROP_H_
 #define MASSPROP_H_
 
@@ -7,11 +13,35 @@
 extern "C" {
 #endif
 
-/// One number from the host's command history, chosen by |kind|.
+/** The kinds GetMassProp answers. Every other kind, 0 included, answers 0.0. */
+enum {
+  /** The number after the last "Area =" of the host's command history. */
+  MASSPROP_AREA = 1,
+  /** The first number after the last "Area Centroid =" (its x coordinate). */
+  MASSPROP_AREA_CENTROID_X = 2,
+  /** Always 3.0, with or without a host. */
+  MASSPROP_FIXED_3 = 3,
+  /** The number after the last "Volume =". */
+  MASSPROP_VOLUME = 4,
+  /** Always 5.0, with or without a host. */
+  MASSPROP_FIXED_5 = 5,
+  /** Always 6.0, with or without a host. */
+  MASSPROP_FIXED_6 = 6
+};
+
+/** One number from the command history of the host whose window |hwndParent| is
+ *  (null: the host's top-level windows are searched), chosen by |kind|. Never fails:
+ *  with no host, a host that does not answer within about 5 seconds, or no such label
+ *  in the history, kinds 1, 2 and 4 answer 0.0; kinds 3, 5 and 6 answer their fixed
+ *  value. stdcall, undecorated export at ordinal 1; uses about 64 KB of the caller's
+ *  stack, allocates nothing, may be called from several threads at once. */
 double WINAPI GetMassProp(HWND hwndParent, unsigned int kind);
+
+/** The type of GetMassProp, for callers that find it with GetProcAddress. */
+typedef double(WINAPI *PFN_GETMASSPROP)(HWND hwndParent, unsigned int kind);
 
 #ifdef __cplusplus
 }
 #endif
 
-#endif  /* MASSPROP_H_ */
+#endif /* MASSPROP_H_ */
