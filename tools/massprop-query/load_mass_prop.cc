@@ -27,7 +27,7 @@ void Describe(char* message, size_t capacity, const char* what, const wchar_t* p
 
 }  // namespace
 
-GetMassPropFunction LoadMassPropBesideProgram(char* message, size_t messageCapacity) {
+PFN_GETMASSPROP LoadMassPropBesideProgram(char* message, size_t messageCapacity) {
   wchar_t path[kPathCapacity] = {};
   // GetModuleFileNameW: the count copied without the zero; 0 on failure; the capacity
   // itself when the path was cut, so a full buffer means the path is unusable.
@@ -63,5 +63,5 @@ GetMassPropFunction LoadMassPropBesideProgram(char* message, size_t messageCapac
     return nullptr;
   }
   // The module stays loaded for the program's lifetime.
-  return reinterpret_cast<GetMassPropFunction>(reinterpret_cast<void*>(proc));
+  return reinterpret_cast<PFN_GETMASSPROP>(reinterpret_cast<void*>(proc));
 }

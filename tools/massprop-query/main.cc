@@ -79,7 +79,7 @@ int main(int argc, char** argv) {
   if (kindCount == 0) return Usage("no kind given", nullptr);
 
   char message[8192];
-  const GetMassPropFunction getMassProp = LoadMassPropBesideProgram(message, sizeof message);
+  const PFN_GETMASSPROP getMassProp = LoadMassPropBesideProgram(message, sizeof message);
   if (getMassProp == nullptr) {
     std::fprintf(stderr, "massprop-query: %s\n", message);
     return kExitUnusableLibrary;
