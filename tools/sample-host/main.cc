@@ -1,0 +1,276 @@
+// sample-host.exe: a stand-in for the host application, for tests and the demo. It builds,
+// in its own process, the window tree that massprop.dll searches and keeps a command
+// history in it; it computes nothing.
+//
+// Usage: sample-host.exe [--title TEXT] [--layout docked|floating] [--plain-history]
+//                        [--history FILE] [--ready-event NAME]
+//   --title TEXT        title of the main frame (default "MassProp Sample Host").
+//   --layout docked     the "Command" bar is a direct child of the main frame (default).
+//   --layout floating   the bar sits under a top-level "Afx:400000:8:10011:0:0" window
+//                       titled "Command", owned by the main frame; the frame has no bar.
+//   --plain-history     the history control is a window class of this program's own named
+//                       "RichEdit20W" that answers WM_GETTEXTLENGTH and WM_GETTEXT only,
+//                       instead of the rich edit control of riched20.dll.
+//   --history FILE      initial history: the file's bytes, in the ANSI code page, with
+//                       "\n" or "\r\n" line ends (default: empty).
+//   --ready-event NAME  sets the named event once every window exists.
+// At run time WM_COPYDATA to the main frame changes the history: dwData 1 replaces it with
+// the bytes sent, dwData 2 appends them (answer TRUE when done). WM_CLOSE to the main
+// frame ends the program. Exit status 0, or 2 for a bad command line or a failed start.
+//
+// Window tree (class, title), docked:
+//   "MassPropSampleFrame" TEXT
+//     "AfxControlBar42" "Command"
+//       "Afx:400000:8:10011:10:0" "Command"
+//         "RichEdit20W" ""
+// floating: "MassPropSampleFrame" TEXT with no children, and a top-level window
+//   "Afx:400000:8:10011:0:0" "Command" holding the same bar, pane and history control.
+
+#include <windows.h>
+#include <richedit.h>
+
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "tools/sample-host/history_text.h"
+#include "tools/sample-host/plain_history_control.h"
+
+namespace {
+
+constexpr char kFrameClass[] = "MassPropSampleFrame";
+constexpr char kOuterClass[] = "Afx:400000:8:10011:0:0";
+constexpr char kBarClass[] = "AfxControlBar42";
+constexpr char kPaneClass[] = "Afx:400000:8:10011:10:0";
+constexpr char kCommandTitle[] = "Command";
+constexpr ULONG_PTR kReplaceHistory = 1;
+constexpr ULONG_PTR kAppendHistory = 2;
+// Room for histories of many millions of characters; rich edit's default is 32,767.
+constexpr LPARAM kHistoryTextLimit = 64 * 1024 * 1024;
+
+struct Options {
+  std::string title = "MassProp Sample Host";
+  bool floating = false;
+  bool plainHistory = false;
+  std::string historyFile;
+  std::string readyEvent;
+};
+
+struct Host {
+  bool plainHistory = false;
+  HWND frame = nullptr;
+  HWND outer = nullptr;
+  HWND bar = nullptr;
+  HWND pane = nullptr;
+  HWND history = nullptr;
+  std::string text;  // the history as handed out: ANSI bytes, CR LF line ends
+};
+
+Host g_host;
+
+bool ParseOptions(int argc, char** argv, Options* options) {
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    const bool hasValue = i + 1 < argc;
+    if (arg == "--plain-history") {
+      options->plainHistory = true;
+    } else if (arg == "--title" && hasValue) {
+      options->title = argv[++i];
+    } else if (arg == "--layout" && hasValue) {
+      const std::string layout = argv[++i];
+      if (layout != "docked" && layout != "floating") return false;
+      options->floating = layout == "floating";
+    } else if (arg == "--history" && hasValue) {
+      options->historyFile = argv[++i];
+    } else if (arg == "--ready-event" && hasValue) {
+      options->readyEvent = argv[++i];
+    } else {
+      return false;
+    }
+  }
+  return true;
+}
+
+bool ReadFileBytes(const std::string& path, std::string* bytes) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return false;
+  bytes->assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return !in.bad();
+}
+
+void ShowHistory() {
+  if (g_host.plainHistory) {
+    SetPlainHistoryText(g_host.history, g_host.text);
+    return;
+  }
+  // The rich edit control keeps wide text; the bytes are in the ANSI code page.
+  // MultiByteToWideChar: with an output size of 0 it answers the count needed (no NUL
+  // here, as the length is given); 0 on failure.
+  const int size = static_cast<int>(g_host.text.size());
+  std::wstring wide;
+  if (size > 0) {
+    const int needed = MultiByteToWideChar(CP_ACP, 0, g_host.text.data(), size, nullptr, 0);
+    wide.resize(static_cast<std::wstring::size_type>(needed));
+    MultiByteToWideChar(CP_ACP, 0, g_host.text.data(), size, &wide[0], needed);
+  }
+  // WM_SETTEXT: replaces the whole text; subject to the limit set with EM_EXLIMITTEXT.
+  SendMessageW(g_host.history, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+}
+
+// Lays each window out to fill its parent's client area below a strip for the title.
+void FillParent(HWND child, int top) {
+  RECT rc;
+  GetClientRect(GetParent(child), &rc);
+  MoveWindow(child, 0, top, rc.right, rc.bottom > top ? rc.bottom - top : 0, TRUE);
+}
+
+LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  switch (message) {
+    case WM_COPYDATA: {
+      const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
+      if (!data || (data->dwData != kReplaceHistory && data->dwData != kAppendHistory)) {
+        return FALSE;
+      }
+      const std::string bytes(static_cast<const char*>(data->lpData), data->cbData);
+      if (data->dwData == kReplaceHistory) g_host.text.clear();
+      g_host.text += NormaliseLineEnds(bytes);
+      ShowHistory();
+      return TRUE;
+    }
+    case WM_DESTROY:
+      PostQuitMessage(0);
+      return 0;
+    default:
+      break;
+  }
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+LRESULT CALLBACK ContainerProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam) {
+  if (message == WM_SIZE) {
+    // The bar's and the pane's only child fills them.
+    HWND child = GetWindow(hwnd, GW_CHILD);
+    if (child) FillParent(child, 0);
+    return 0;
+  }
+  return DefWindowProcA(hwnd, message, wParam, lParam);
+}
+
+bool RegisterLocalClass(HINSTANCE instance, const char* name, WNDPROC proc) {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = proc;
+  wc.hInstance = instance;
+  wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
+  wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+  wc.lpszClassName = name;
+  // RegisterClassA: the class atom, 0 on failure.
+  return RegisterClassA(&wc) != 0;
+}
+
+HWND CreateHistoryControl(HINSTANCE instance, HWND pane) {
+  const DWORD style = WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE |
+                      ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_READONLY;
+  if (g_host.plainHistory) {
+    return CreateWindowExA(0, "RichEdit20W", "", style, 0, 0, 10, 10, pane, nullptr,
+                           instance, nullptr);
+  }
+  HWND hwnd = CreateWindowExW(WS_EX_CLIENTEDGE, L"RichEdit20W", L"", style, 0, 0, 10, 10,
+                              pane, nullptr, instance, nullptr);
+  if (!hwnd) return nullptr;
+  SendMessageW(hwnd, EM_EXLIMITTEXT, 0, kHistoryTextLimit);
+  // A line width of 1 turns word wrap off: each history line is one line of the control.
+  SendMessageW(hwnd, EM_SETTARGETDEVICE, 0, 1);
+  return hwnd;
+}
+
+bool CreateWindowTree(HINSTANCE instance, const Options& options) {
+  if (!RegisterLocalClass(instance, kFrameClass, FrameProc) ||
+      !RegisterLocalClass(instance, kOuterClass, DefWindowProcA) ||
+      !RegisterLocalClass(instance, kBarClass, ContainerProc) ||
+      !RegisterLocalClass(instance, kPaneClass, ContainerProc)) {
+    return false;
+  }
+  if (g_host.plainHistory) {
+    if (!RegisterPlainHistoryClass(instance)) return false;
+  } else if (!LoadLibraryA("riched20.dll")) {  // registers the global "RichEdit20W"
+    return false;
+  }
+
+  g_host.frame = CreateWindowExA(0, kFrameClass, options.title.c_str(),
+                                 WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 40, 40, 640, 480,
+                                 nullptr, nullptr, instance, nullptr);
+  if (!g_host.frame) return false;
+  HWND barParent = g_host.frame;
+  if (options.floating) {
+    // Owned by the frame: a top-level window that goes when the frame goes.
+    g_host.outer = CreateWindowExA(WS_EX_TOOLWINDOW, kOuterClass, kCommandTitle,
+                                   WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_CLIPCHILDREN,
+                                   80, 560, 600, 160, g_host.frame, nullptr, instance, nullptr);
+    if (!g_host.outer) return false;
+    barParent = g_host.outer;
+  }
+  g_host.bar = CreateWindowExA(0, kBarClass, kCommandTitle,
+                               WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 10, 10,
+                               barParent, nullptr, instance, nullptr);
+  g_host.pane = g_host.bar ? CreateWindowExA(0, kPaneClass, kCommandTitle,
+                                             WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
+                                             10, 10, g_host.bar, nullptr, instance, nullptr)
+                           : nullptr;
+  g_host.history = g_host.pane ? CreateHistoryControl(instance, g_host.pane) : nullptr;
+  if (!g_host.history) return false;
+
+  // The docked bar takes the lower part of the frame, as a command line does.
+  FillParent(g_host.bar, options.floating ? 0 : 280);
+  FillParent(g_host.pane, 0);
+  FillParent(g_host.history, 0);
+  ShowWindow(g_host.frame, SW_SHOWNOACTIVATE);
+  if (g_host.outer) ShowWindow(g_host.outer, SW_SHOWNOACTIVATE);
+  return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  Options options;
+  if (!ParseOptions(argc, argv, &options)) {
+    std::fprintf(stderr,
+                 "usage: sample-host [--title TEXT] [--layout docked|floating] "
+                 "[--plain-history] [--history FILE] [--ready-event NAME]\n");
+    return 2;
+  }
+  std::string initial;
+  if (!options.historyFile.empty() && !ReadFileBytes(options.historyFile, &initial)) {
+    std::fprintf(stderr, "sample-host: cannot read %s\n", options.historyFile.c_str());
+    return 2;
+  }
+  g_host.plainHistory = options.plainHistory;
+  const HINSTANCE instance = GetModuleHandleA(nullptr);
+  if (!CreateWindowTree(instance, options)) {
+    std::fprintf(stderr, "sample-host: cannot create its windows (error %lu)\n",
+                 GetLastError());
+    return 2;
+  }
+  g_host.text = NormaliseLineEnds(initial);
+  ShowHistory();
+
+  if (!options.readyEvent.empty()) {
+    // CreateEventA: opens the event when it exists already; null on failure.
+    HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, options.readyEvent.c_str());
+    if (!ready) {
+      std::fprintf(stderr, "sample-host: cannot open event %s\n", options.readyEvent.c_str());
+      return 2;
+    }
+    SetEvent(ready);
+    CloseHandle(ready);
+  }
+
+  MSG msg;
+  // GetMessageA: 0 on WM_QUIT, -1 on failure.
+  while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    TranslateMessage(&msg);
+    DispatchMessageA(&msg);
+  }
+  return 0;
+}
