@@ -1,3 +1,38 @@
 #include "host/locate_command_history.h"
 
-HWND LocateCommandHistory(HWND) { return nullptr; }
+namespace {
+
+// The host's window classes and title, compared by the window system as fixed strings.
+constexpr char kOuterClass[] = "Afx:400000:8:10011:0:0";
+constexpr char kCommandBarClass[] = "AfxControlBar42";
+constexpr char kCommandPaneClass[] = "Afx:400000:8:10011:10:0";
+constexpr char kHistoryClass[] = "RichEdit20W";
+constexpr char kCommandTitle[] = "Command";
+
+// The history control of the command bar that is a direct child of |hwndBarParent|.
+// A link that finds nothing ends the chain: passing its null on would make the next
+// lookup search all top-level windows and read some other program's window.
+HWND FindHistoryBelow(HWND hwndBarParent) {
+  // Each lookup: first direct child of the parent (null parent: first top-level window)
+  // with that class and title (null title: any); null when none matches, and also when
+  // the parent names no window, so a stale handle ends the chain here.
+  const HWND hwndBar =
+      FindWindowExA(hwndBarParent, nullptr, kCommandBarClass, kCommandTitle);
+  if (hwndBar == nullptr) return nullptr;
+  const HWND hwndPane = FindWindowExA(hwndBar, nullptr, kCommandPaneClass, kCommandTitle);
+  if (hwndPane == nullptr) return nullptr;
+  return FindWindowExA(hwndPane, nullptr, kHistoryClass, nullptr);
+}
+
+}  // namespace
+
+HWND LocateCommandHistory(HWND hwndParent) {
+  // A docked bar sits under the caller's window; a null one asks for a top-level bar.
+  const HWND hwndDocked = FindHistoryBelow(hwndParent);
+  if (hwndDocked != nullptr) return hwndDocked;
+  // A floating bar sits under the host's top-level "Command" window; FindWindowA answers
+  // the first top-level match or null.
+  const HWND hwndOuter = FindWindowA(kOuterClass, kCommandTitle);
+  if (hwndOuter == nullptr) return nullptr;
+  return FindHistoryBelow(hwndOuter);
+}

@@ -1,0 +1,80 @@
+#include "include/massprop.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+
+#include "tests/host/host_tree.h"
+#include "tests/standin/window_system.h"
+
+namespace {
+
+class GetMassPropTest : public ::testing::Test {
+ protected:
+  void SetUp() override { standin::Reset(); }
+};
+
+const char kHistory[] =
+    "Command: massprop\r\n"
+    "Area = 1.5, Perimeter = 4 (old)\r\n"
+    "Area = 12.25, Perimeter = 14.0\r\n"
+    "Area Centroid = 3.5,-1.25\r\n"
+    "Volume = 2.5E+02\r\n"
+    "Command: (";
+
+TEST_F(GetMassPropTest, AnswersFromTheDockedHostsHistory) {
+  const hosttree::Host host = hosttree::AddDockedHost(kHistory);
+  EXPECT_EQ(GetMassProp(host.frame, 1), 12.25);
+  EXPECT_EQ(GetMassProp(host.frame, 2), 3.5);
+  EXPECT_EQ(GetMassProp(host.frame, 4), 250.0);
+  EXPECT_EQ(GetMassProp(host.frame, 3), 3.0);
+}
+
+TEST_F(GetMassPropTest, AnswersFromTheFloatingHostsHistory) {
+  const hosttree::Host host = hosttree::AddFloatingHost(kHistory);
+  EXPECT_EQ(GetMassProp(host.frame, 1), 12.25);
+  EXPECT_EQ(GetMassProp(nullptr, 4), 250.0);
+}
+
+TEST_F(GetMassPropTest, KindsWithoutAnEntryStillSearchAndReadInFull) {
+  const hosttree::Host host = hosttree::AddDockedHost(kHistory);
+  for (const uint32_t kind : {0u, 7u, 4294967295u}) {
+    SCOPED_TRACE(kind);
+    standin::ClearLog();
+    EXPECT_EQ(GetMassProp(host.frame, kind), 0.0);
+    EXPECT_EQ(hosttree::Lookups().size(), 3u);
+    const std::vector<standin::Call> sends = hosttree::Sends();
+    ASSERT_EQ(sends.size(), 2u);
+    EXPECT_EQ(sends[0].msg, static_cast<UINT>(WM_GETTEXTLENGTH));
+    EXPECT_EQ(sends[1].msg, static_cast<UINT>(WM_GETTEXT));
+  }
+}
+
+TEST_F(GetMassPropTest, FixedKindsAnswerWithNoHost) {
+  const HWND frame = standin::AddWindow(nullptr, "SomeFrame", "Untitled");
+  for (const uint32_t kind : {3u, 5u, 6u}) {
+    standin::ClearLog();
+    EXPECT_EQ(GetMassProp(frame, kind), static_cast<double>(kind));
+    EXPECT_EQ(hosttree::Lookups().size(), 2u);  // no bar under frame, no outer window
+    EXPECT_EQ(hosttree::Sends().size(), 2u);    // both go to the null control
+  }
+  EXPECT_EQ(GetMassProp(frame, 1), 0.0);
+}
+
+TEST_F(GetMassPropTest, SecondCallSeesOnlyTheChangedHistory) {
+  const hosttree::Host host = hosttree::AddDockedHost("Area = 5 (");
+  EXPECT_EQ(GetMassProp(host.frame, 1), 5.0);
+  standin::SetText(host.history, "Volume = 8 (");
+  EXPECT_EQ(GetMassProp(host.frame, 1), 0.0);
+  EXPECT_EQ(GetMassProp(host.frame, 4), 8.0);
+}
+
+TEST_F(GetMassPropTest, AnotherProgramsRichEditIsNotReadWhenNoHostRuns) {
+  const HWND frame = standin::AddWindow(nullptr, "SomeFrame", "Untitled");
+  const HWND notes = standin::AddWindow(nullptr, "RichEdit20W", "", 300, 301);
+  standin::SetText(notes, "Area = 99 (");
+  EXPECT_EQ(GetMassProp(frame, 1), 0.0);
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+#include "host/locate_command_history.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/host/host_tree.h"
+#include "tests/standin/window_system.h"
+
+namespace {
+
+using hosttree::Bar;
+using hosttree::History;
+using hosttree::Lookup;
+using hosttree::Lookups;
+using hosttree::Outer;
+using hosttree::Pane;
+
+class LocateCommandHistoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override { standin::Reset(); }
+};
+
+TEST_F(LocateCommandHistoryTest, DockedBarTakesThreeLookupsBelowTheWindowPassed) {
+  const hosttree::Host host = hosttree::AddDockedHost("x");
+  EXPECT_EQ(LocateCommandHistory(host.frame), host.history);
+  EXPECT_EQ(Lookups(), (std::vector<Lookup>{Bar(host.frame), Pane(host.bar),
+                                            History(host.pane)}));
+}
+
+TEST_F(LocateCommandHistoryTest, FloatingBarIsFoundBelowTheTopLevelCommandWindow) {
+  const hosttree::Host host = hosttree::AddFloatingHost("x");
+  EXPECT_EQ(LocateCommandHistory(host.frame), host.history);
+  // The docked chain ends at its first link: there is no bar to look into.
+  EXPECT_EQ(Lookups(), (std::vector<Lookup>{Bar(host.frame), Outer(), Bar(host.outer),
+                                            Pane(host.bar), History(host.pane)}));
+}
+
+TEST_F(LocateCommandHistoryTest, DockedBarWithoutControlFallsBackAfterSevenLookups) {
+  const hosttree::Host floating = hosttree::AddFloatingHost("x");
+  const HWND bar = standin::AddWindow(floating.frame, "AfxControlBar42", "Command");
+  const HWND pane = standin::AddWindow(bar, "Afx:400000:8:10011:10:0", "Command");
+  EXPECT_EQ(LocateCommandHistory(floating.frame), floating.history);
+  EXPECT_EQ(Lookups(), (std::vector<Lookup>{Bar(floating.frame), Pane(bar), History(pane),
+                                            Outer(), Bar(floating.outer),
+                                            Pane(floating.bar), History(floating.pane)}));
+}
+
+TEST_F(LocateCommandHistoryTest, NullParentSearchesTopLevelBarsOnlyInTheFirstLookup) {
+  const HWND bar = standin::AddWindow(nullptr, "AfxControlBar42", "Command");
+  const HWND pane = standin::AddWindow(bar, "Afx:400000:8:10011:10:0", "Command");
+  const HWND history = standin::AddWindow(pane, "RichEdit20W", "");
+  EXPECT_EQ(LocateCommandHistory(nullptr), history);
+  EXPECT_EQ(Lookups(), (std::vector<Lookup>{Bar(nullptr), Pane(bar), History(pane)}));
+}
+
+TEST_F(LocateCommandHistoryTest, NoHostEndsBothChainsAtTheirFirstLink) {
+  const HWND frame = standin::AddWindow(nullptr, "SomeFrame", "Drawing1");
+  EXPECT_EQ(LocateCommandHistory(frame), nullptr);
+  EXPECT_EQ(Lookups(), (std::vector<Lookup>{Bar(frame), Outer()}));
+}
+
+// Windows that match a later link's class but stand outside the host's tree: none may be
+// taken, since only the caller's null asks for a search among top-level windows.
+TEST_F(LocateCommandHistoryTest, DecoysOutsideTheTreeAreNotTaken) {
+  struct Decoy {
+    const char* name;
+    void (*build)(HWND frame);
+  };
+  const Decoy decoys[] = {
+      {"top-level rich edit of another program",
+       [](HWND) { standin::AddWindow(nullptr, "RichEdit20W", "Notes", 300, 301); }},
+      {"top-level pane-class window titled Command, outside any bar",
+       [](HWND) {
+         const HWND pane = standin::AddWindow(nullptr, "Afx:400000:8:10011:10:0", "Command");
+         standin::AddWindow(pane, "RichEdit20W", "");
+       }},
+      {"top-level bar while the caller passed a window",
+       [](HWND) { hosttree::AddBarBelow(nullptr, "x"); }},
+      {"rich edit directly below the window passed",
+       [](HWND frame) { standin::AddWindow(frame, "RichEdit20W", ""); }},
+      {"bar with another title",
+       [](HWND frame) {
+         const HWND bar = standin::AddWindow(frame, "AfxControlBar42", "Properties");
+         const HWND pane = standin::AddWindow(bar, "Afx:400000:8:10011:10:0", "Command");
+         standin::AddWindow(pane, "RichEdit20W", "");
+       }},
+      {"pane below a grandchild of the window passed",
+       [](HWND frame) {
+         const HWND view = standin::AddWindow(frame, "AfxView", "");
+         hosttree::AddBarBelow(view, "x");
+       }},
+      {"outer window with another title",
+       [](HWND) {
+         const HWND outer = standin::AddWindow(nullptr, "Afx:400000:8:10011:0:0", "Layers");
+         hosttree::AddBarBelow(outer, "x");
+       }},
+      {"complete bar after a first bar without pane",
+       [](HWND frame) {
+         standin::AddWindow(frame, "AfxControlBar42", "Command");
+         hosttree::AddBarBelow(frame, "x");
+       }},
+  };
+  for (const Decoy& decoy : decoys) {
+    SCOPED_TRACE(decoy.name);
+    standin::Reset();
+    const HWND frame = standin::AddWindow(nullptr, "AfxFrameOrView42", "Drawing1");
+    decoy.build(frame);
+    EXPECT_EQ(LocateCommandHistory(frame), nullptr);
+  }
+}
+
+TEST_F(LocateCommandHistoryTest, HandleThatNamesNoWindowBehavesLikeAFailedFirstLookup) {
+  const HWND gone = standin::AddWindow(nullptr, "AfxFrameOrView42", "Drawing1");
+  standin::RemoveWindow(gone);
+  hosttree::AddBarBelow(nullptr, "top-level bar: reachable only through a null parent");
+  EXPECT_EQ(LocateCommandHistory(gone), nullptr);
+  EXPECT_EQ(Lookups(), (std::vector<Lookup>{Bar(gone), Outer()}));
+
+  standin::ClearLog();
+  const hosttree::Host floating = hosttree::AddFloatingHost("x");
+  EXPECT_EQ(LocateCommandHistory(gone), floating.history);
+}
+
+TEST_F(LocateCommandHistoryTest, DockedBarWinsOverAFloatingOne) {
+  const hosttree::Host floating = hosttree::AddFloatingHost("floating");
+  const hosttree::Host docked = hosttree::AddBarBelow(floating.frame, "docked");
+  EXPECT_EQ(LocateCommandHistory(floating.frame), docked.history);
+  EXPECT_EQ(Lookups().size(), 3u);
+}
+
+}  // namespace

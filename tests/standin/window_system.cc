@@ -1,0 +1,300 @@
+#include "tests/standin/window_system.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace standin {
+namespace {
+
+struct Window {
+  HWND parent;
+  std::string className;
+  std::string title;
+  DWORD processId;
+  DWORD threadId;
+  std::string text;
+  Behaviour behaviour;
+  bool alive;
+};
+
+// One display line as the rich edit lays it out; |start| counts each paragraph break as
+// one character, as the control's line indexes do.
+struct Line {
+  std::string text;
+  LRESULT start;
+  bool endsParagraph;
+};
+
+constexpr uintptr_t kFirstHandle = 0x10000;
+constexpr uintptr_t kHandleStep = 4;
+
+struct State {
+  std::vector<Window> windows;
+  std::vector<Call> log;
+  int lateWrites = 0;
+};
+
+State& TheState() {
+  static State state;
+  return state;
+}
+
+HWND HandleOf(size_t index) {
+  return reinterpret_cast<HWND>(kFirstHandle + kHandleStep * index);
+}
+
+// Null for a handle that never named a window or no longer does.
+Window* Find(HWND hwnd) {
+  const uintptr_t value = reinterpret_cast<uintptr_t>(hwnd);
+  if (value < kFirstHandle || (value - kFirstHandle) % kHandleStep != 0) return nullptr;
+  const size_t index = (value - kFirstHandle) / kHandleStep;
+  std::vector<Window>& windows = TheState().windows;
+  if (index >= windows.size() || !windows[index].alive) return nullptr;
+  return &windows[index];
+}
+
+Window& Get(HWND hwnd) {
+  Window* window = Find(hwnd);
+  if (window == nullptr) std::abort();  // a test scripted a window it never made
+  return *window;
+}
+
+std::optional<std::string> Optional(LPCSTR text) {
+  if (text == nullptr) return std::nullopt;
+  return std::string(text);
+}
+
+std::vector<Line> LayOut(const Window& window) {
+  std::vector<Line> lines;
+  const std::string& text = window.text;
+  const size_t wrap = window.behaviour.wrapWidth > 0
+                          ? static_cast<size_t>(window.behaviour.wrapWidth)
+                          : std::string::npos;
+  LRESULT index = 0;
+  size_t from = 0;
+  for (;;) {
+    size_t end = text.find("\r\n", from);
+    const bool last = end == std::string::npos;
+    if (last) end = text.size();
+    std::string paragraph = text.substr(from, end - from);
+    size_t offset = 0;
+    do {
+      const size_t n = std::min(wrap, paragraph.size() - offset);
+      const bool endsParagraph = offset + n == paragraph.size();
+      lines.push_back({paragraph.substr(offset, n), index, endsParagraph});
+      index += static_cast<LRESULT>(n);
+      offset += n;
+    } while (offset < paragraph.size());
+    if (last) break;
+    index += 1;  // the paragraph mark
+    from = end + 2;
+  }
+  return lines;
+}
+
+// The line whose span [start, start + length] holds |charIndex|, the later one where
+// two touch; lines.size() beyond the text's end.
+size_t LineOfChar(const std::vector<Line>& lines, LRESULT charIndex) {
+  const Line& last = lines.back();
+  if (charIndex > last.start + static_cast<LRESULT>(last.text.size())) return lines.size();
+  size_t i = lines.size() - 1;
+  while (i > 0 && lines[i].start > charIndex) --i;
+  return i;
+}
+
+LRESULT AnswerLineMessage(Window& window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!window.behaviour.answersLineMessages) return 0;
+  const std::vector<Line> lines = LayOut(window);
+  const LRESULT count = static_cast<LRESULT>(lines.size());
+  const LRESULT arg = static_cast<LRESULT>(wParam);
+  switch (msg) {
+    case EM_GETLINECOUNT:
+      return count;
+    case EM_LINEINDEX:
+      if (arg == -1) return 0;  // the caret's line; the caret stays at the start
+      if (arg < 0 || arg >= count) return -1;
+      return lines[static_cast<size_t>(arg)].start;
+    case EM_LINELENGTH: {
+      if (arg < 0) return 0;  // no selection
+      const size_t i = LineOfChar(lines, arg);
+      return i < lines.size() ? static_cast<LRESULT>(lines[i].text.size()) : 0;
+    }
+    case EM_LINEFROMCHAR:
+      if (arg < 0) return 0;
+      return static_cast<LRESULT>(LineOfChar(lines, arg));
+    case EM_GETLINE: {
+      if (arg < 0 || arg >= count) return 0;
+      char* buffer = reinterpret_cast<char*>(lParam);
+      WORD size;
+      std::memcpy(&size, buffer, sizeof size);
+      const Line& line = lines[static_cast<size_t>(arg)];
+      const std::string copy = line.text + (line.endsParagraph ? "\r" : "");
+      const size_t n = std::min<size_t>(size, copy.size());
+      std::memcpy(buffer, copy.data(), n);
+      if (n < size) buffer[n] = '\0';
+      return static_cast<LRESULT>(n);
+    }
+  }
+  return 0;
+}
+
+LRESULT Answer(Window& window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (window.behaviour.onMessage) window.behaviour.onMessage(msg);
+  switch (msg) {
+    case WM_GETTEXTLENGTH:
+      if (window.behaviour.reportedLength) return *window.behaviour.reportedLength;
+      return static_cast<LRESULT>(window.text.size());
+    case WM_GETTEXT: {
+      if (wParam == 0) return 0;
+      char* buffer = reinterpret_cast<char*>(lParam);
+      const size_t n = std::min<size_t>(wParam - 1, window.text.size());
+      std::memcpy(buffer, window.text.data(), n);
+      buffer[n] = '\0';
+      return static_cast<LRESULT>(n);
+    }
+    case EM_GETLINECOUNT:
+    case EM_LINEINDEX:
+    case EM_LINELENGTH:
+    case EM_LINEFROMCHAR:
+    case EM_GETLINE:
+      return AnswerLineMessage(window, msg, wParam, lParam);
+  }
+  return 0;
+}
+
+bool WritesIntoBuffer(UINT msg, WPARAM wParam) {
+  return (msg == WM_GETTEXT && wParam > 0) || msg == EM_GETLINE;
+}
+
+}  // namespace
+
+void Reset() { TheState() = State(); }
+
+HWND AddWindow(HWND parent, const char* className, const char* title, DWORD processId,
+               DWORD threadId) {
+  std::vector<Window>& windows = TheState().windows;
+  windows.push_back({parent, className, title, processId, threadId, "", Behaviour(), true});
+  return HandleOf(windows.size() - 1);
+}
+
+void RemoveWindow(HWND hwnd) {
+  Get(hwnd).alive = false;
+  std::vector<Window>& windows = TheState().windows;
+  for (size_t i = 0; i < windows.size(); ++i) {
+    if (windows[i].alive && windows[i].parent == hwnd) RemoveWindow(HandleOf(i));
+  }
+}
+
+void SetText(HWND hwnd, const std::string& text) { Get(hwnd).text = text; }
+const std::string& Text(HWND hwnd) { return Get(hwnd).text; }
+Behaviour& BehaviourOf(HWND hwnd) { return Get(hwnd).behaviour; }
+const std::vector<Call>& Log() { return TheState().log; }
+void ClearLog() { TheState().log.clear(); }
+int LateWrites() { return TheState().lateWrites; }
+
+}  // namespace standin
+
+using standin::Call;
+using standin::TheState;
+using standin::Window;
+
+extern "C" {
+
+HWND WINAPI FindWindowExA(HWND hwndParent, HWND hwndChildAfter, LPCSTR className,
+                          LPCSTR windowName) {
+  Call call;
+  call.function = "FindWindowExA";
+  call.parent = hwndParent;
+  call.className = standin::Optional(className);
+  call.title = standin::Optional(windowName);
+  TheState().log.push_back(call);
+  // Like user32: a parent that names no window fails the lookup.
+  if (hwndParent != nullptr && standin::Find(hwndParent) == nullptr) return nullptr;
+  std::vector<Window>& windows = TheState().windows;
+  bool passed = hwndChildAfter == nullptr;
+  for (size_t i = 0; i < windows.size(); ++i) {
+    const Window& w = windows[i];
+    const HWND hwnd = standin::HandleOf(i);
+    if (!w.alive || w.parent != hwndParent) continue;
+    if (!passed) {
+      passed = hwnd == hwndChildAfter;
+      continue;
+    }
+    if (className != nullptr && w.className != className) continue;
+    if (windowName != nullptr && w.title != windowName) continue;
+    return hwnd;
+  }
+  return nullptr;
+}
+
+HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName) {
+  Call call;
+  call.function = "FindWindowA";
+  call.className = standin::Optional(className);
+  call.title = standin::Optional(windowName);
+  TheState().log.push_back(call);
+  std::vector<Window>& windows = TheState().windows;
+  for (size_t i = 0; i < windows.size(); ++i) {
+    const Window& w = windows[i];
+    if (!w.alive || w.parent != nullptr) continue;
+    if (className != nullptr && w.className != className) continue;
+    if (windowName != nullptr && w.title != windowName) continue;
+    return standin::HandleOf(i);
+  }
+  return nullptr;
+}
+
+LRESULT WINAPI SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  Call call;
+  call.function = "SendMessageA";
+  call.window = hwnd;
+  call.msg = msg;
+  call.wParam = wParam;
+  TheState().log.push_back(call);
+  Window* window = standin::Find(hwnd);
+  if (window == nullptr) return 0;
+  return standin::Answer(*window, msg, wParam, lParam);
+}
+
+LRESULT WINAPI SendMessageTimeoutA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
+                                   UINT flags, UINT timeoutMs, PDWORD_PTR result) {
+  Call call;
+  call.function = "SendMessageTimeoutA";
+  call.window = hwnd;
+  call.msg = msg;
+  call.wParam = wParam;
+  call.timeoutMs = timeoutMs;
+  call.flags = flags;
+  TheState().log.push_back(call);
+  Window* window = standin::Find(hwnd);
+  if (window == nullptr) return 0;
+  // A window of the calling thread is answered at once, as its procedure is called directly.
+  const bool callerThread = window->processId == standin::kCallerProcess &&
+                            window->threadId == standin::kCallerThread;
+  if (window->behaviour.hung && !callerThread) {
+    // Within one process the target gets our pointer itself and writes when it gets round
+    // to the message; across processes the copy back happens only while we wait.
+    if (window->processId == standin::kCallerProcess && standin::WritesIntoBuffer(msg, wParam)) {
+      ++TheState().lateWrites;
+    }
+    return 0;
+  }
+  const LRESULT answer = standin::Answer(*window, msg, wParam, lParam);
+  if (result != nullptr) *result = static_cast<DWORD_PTR>(answer);
+  return 1;
+}
+
+DWORD WINAPI GetWindowThreadProcessId(HWND hwnd, LPDWORD processId) {
+  Call call;
+  call.function = "GetWindowThreadProcessId";
+  call.window = hwnd;
+  TheState().log.push_back(call);
+  const Window* window = standin::Find(hwnd);
+  if (window == nullptr) return 0;
+  if (processId != nullptr) *processId = window->processId;
+  return window->threadId;
+}
+
+DWORD WINAPI GetCurrentProcessId(void) { return standin::kCallerProcess; }
+
+}  // extern "C"
