@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Shows massprop.dll at work: massprop-demo.exe starts the sample host with the history
+# of sample-session.txt, asks massprop-query.exe for every kind, prints the answers as a
+# table and stops the host. Runs on an Xvfb display of its own when none is set, and
+# leaves nothing running: no host, no Wine program, no wineserver, no Xvfb.
+#
+#   tools/demo/run-demo.sh [BUILD_DIR]     (default build/win32, the win32 preset's tree)
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+build=$(cd "${1:-$top/build/win32}" && pwd)
+export WINEPREFIX=${WINEPREFIX:-$top/build/wineprefix}
+export WINEDEBUG=${WINEDEBUG:--all}
+# No Mono or Gecko install prompts: nothing here needs them.
+export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+
+for f in massprop.dll massprop-query.exe sample-host.exe massprop-demo.exe sample-session.txt; do
+  if [ ! -e "$build/$f" ]; then
+    echo "demo: $build/$f is missing: build the win32 preset first" >&2
+    exit 1
+  fi
+done
+
+if [ -z "${DISPLAY:-}" ]; then
+  # xvfb-run gives this script a display of its own and ends that Xvfb when it returns.
+  exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$build"
+fi
+
+# A new prefix is set up once, quietly, before the demo's own output.
+if [ ! -e "$WINEPREFIX/system.reg" ]; then
+  echo "demo: setting up the Wine prefix $WINEPREFIX (once)" >&2
+  mkdir -p "$WINEPREFIX"
+  wineboot -i >/dev/null 2>&1 || true
+fi
+
+status=0
+wine "$build/massprop-demo.exe" || status=$?
+
+# The wineserver and Wine's own helper programs end by themselves a few seconds after
+# the last program; waiting for that, rather than killing them, leaves any other Wine
+# session of this prefix alone.
+if ! timeout 20 wineserver -w; then
+  echo "demo: the wineserver of $WINEPREFIX is still serving another Wine session" >&2
+fi
+exit "$status"
