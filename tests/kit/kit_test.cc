@@ -1,0 +1,158 @@
+// The caller's kit from the outside: the header and the import libraries against the
+// built massprop.dll, callers built by other compilers, the version resource.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <sstream>
+#include <string>
+
+#include "include/massprop.h"
+#include "tests/kit/run_captured.h"
+
+namespace {
+
+uint64_t BitsOf(double value) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+// Answers by kind, from the "KIND BITS" lines the callers print.
+std::map<uint32_t, uint64_t> ParseAnswers(const std::string& output) {
+  std::map<uint32_t, uint64_t> answers;
+  std::istringstream lines(output);
+  uint32_t kind;
+  uint64_t bits;
+  while (lines >> std::dec >> kind >> std::hex >> bits) answers[kind] = bits;
+  return answers;
+}
+
+// Kinds whose answer does not depend on any host, also with other hosts running.
+struct HostFreeCase {
+  uint32_t kind;
+  double answer;
+};
+constexpr HostFreeCase kHostFree[] = {
+    {MASSPROP_FIXED_3, 3.0}, {MASSPROP_FIXED_5, 5.0}, {MASSPROP_FIXED_6, 6.0},
+    {0, 0.0},                {7, 0.0},                {4294967295u, 0.0},
+};
+
+// The same caller source built three ways: gcc and clang for the mingw target through
+// libmassprop.dll.a, and clang for the MSVC target through massprop.lib.
+const char* const kCallers[] = {"kit_c_caller.exe", "kit_clang_caller.exe",
+                                "kit_msvc_caller.exe"};
+
+std::map<uint32_t, uint64_t> RunCaller(const char* caller, const std::string& argument) {
+  std::string output;
+  const long exitCode =
+      RunCaptured("\"" + BesideThisProgram(caller) + "\" " + argument, &output, 30000);
+  EXPECT_EQ(exitCode, 0) << caller << " printed:\n" << output;
+  return ParseAnswers(output);
+}
+
+TEST(ImportLibrary, FixedAndUnknownKindsAnswerWithoutAHost) {
+  for (const HostFreeCase& c : kHostFree) {
+    EXPECT_EQ(BitsOf(GetMassProp(nullptr, c.kind)), BitsOf(c.answer)) << "kind " << c.kind;
+  }
+}
+
+TEST(ImportLibrary, ExportFoundByPlainNameAndOrdinalOnly) {
+  const HMODULE library = GetModuleHandleA("massprop.dll");
+  ASSERT_NE(library, nullptr);
+  const FARPROC byName = GetProcAddress(library, "GetMassProp");
+  ASSERT_NE(byName, nullptr);
+  EXPECT_EQ(GetProcAddress(library, MAKEINTRESOURCEA(1)), byName);
+  EXPECT_EQ(GetProcAddress(library, "GetMassProp@8"), nullptr);
+  EXPECT_EQ(GetProcAddress(library, "_GetMassProp@8"), nullptr);
+  // The header's pointer type calls it as the import library's binding does; casting
+  // through void (*)(void) is the one way GCC lets FARPROC change type quietly.
+  const PFN_GETMASSPROP getMassProp =
+      reinterpret_cast<PFN_GETMASSPROP>(reinterpret_cast<void (*)(void)>(byName));
+  for (const HostFreeCase& c : kHostFree) {
+    EXPECT_EQ(BitsOf(getMassProp(nullptr, c.kind)), BitsOf(c.answer)) << "kind " << c.kind;
+  }
+}
+
+TEST(Callers, EveryBuildAnswersTheHostFreeKinds) {
+  for (const char* caller : kCallers) {
+    const std::map<uint32_t, uint64_t> answers = RunCaller(caller, "");
+    EXPECT_EQ(answers.size(), 9u) << caller;
+    for (const HostFreeCase& c : kHostFree) {
+      const auto found = answers.find(c.kind);
+      ASSERT_NE(found, answers.end()) << caller << " kind " << c.kind;
+      EXPECT_EQ(found->second, BitsOf(c.answer)) << caller << " kind " << c.kind;
+    }
+  }
+}
+
+// The fixed part of the version resource, and the strings under the language it names.
+TEST(VersionInfo, ReadBackFromTheLoadedLibrary) {
+  const HMODULE library = GetModuleHandleA("massprop.dll");
+  ASSERT_NE(library, nullptr);
+  char path[MAX_PATH];
+  const DWORD pathLength = GetModuleFileNameA(library, path, MAX_PATH);
+  ASSERT_GT(pathLength, 0u);
+  ASSERT_LT(pathLength, static_cast<DWORD>(MAX_PATH));
+
+  DWORD ignored = 0;
+  // 0 when the file carries no version resource.
+  const DWORD size = GetFileVersionInfoSizeA(path, &ignored);
+  ASSERT_GT(size, 0u);
+  std::string block(size, '\0');
+  ASSERT_TRUE(GetFileVersionInfoA(path, 0, size, &block[0]));
+
+  VS_FIXEDFILEINFO* fixed = nullptr;
+  UINT fixedSize = 0;
+  ASSERT_TRUE(VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&fixed),
+                             &fixedSize));
+  ASSERT_GE(fixedSize, sizeof(VS_FIXEDFILEINFO));
+  EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
+  const DWORD versionMS = (MASSPROP_VERSION_MAJOR << 16) | MASSPROP_VERSION_MINOR;
+  const DWORD versionLS = MASSPROP_VERSION_PATCH << 16;
+  EXPECT_EQ(fixed->dwFileVersionMS, versionMS);
+  EXPECT_EQ(fixed->dwFileVersionLS, versionLS);
+  EXPECT_EQ(fixed->dwProductVersionMS, versionMS);
+  EXPECT_EQ(fixed->dwProductVersionLS, versionLS);
+  EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_DLL));
+
+  WORD* translation = nullptr;
+  UINT translationSize = 0;
+  ASSERT_TRUE(VerQueryValueA(block.data(), "\\VarFileInfo\\Translation",
+                             reinterpret_cast<void**>(&translation), &translationSize));
+  ASSERT_GE(translationSize, 4u);
+  char language[32];
+  std::snprintf(language, sizeof language, "\\StringFileInfo\\%04x%04x\\", translation[0],
+                translation[1]);
+
+  struct StringCase {
+    const char* name;
+    const char* value;  // null: any text that is not empty
+  };
+  const StringCase strings[] = {
+      {"OriginalFilename", "massprop.dll"},
+      {"FileVersion", MASSPROP_VERSION},
+      {"ProductVersion", MASSPROP_VERSION},
+      {"FileDescription", nullptr},
+      {"ProductName", nullptr},
+  };
+  for (const StringCase& s : strings) {
+    char* text = nullptr;
+    UINT length = 0;  // in characters, the NUL included
+    ASSERT_TRUE(VerQueryValueA(block.data(), (std::string(language) + s.name).c_str(),
+                               reinterpret_cast<void**>(&text), &length))
+        << s.name;
+    ASSERT_NE(text, nullptr) << s.name;
+    if (s.value != nullptr) {
+      EXPECT_STREQ(text, s.value) << s.name;
+    } else {
+      EXPECT_GT(std::strlen(text), 0u) << s.name;
+    }
+  }
+}
+
+}  // namespace
