@@ -37,7 +37,8 @@ std::wstring QuoteArgument(const std::wstring& text) {
   return L"\"" + text + L"\"";
 }
 
-ProgramRun RunProgram(const std::wstring& commandLine, DWORD timeoutMs) {
+ProgramRun RunProgram(const std::wstring& commandLine, DWORD timeoutMs,
+                      const std::wstring& workingFolder) {
   ProgramRun run;
   Pipe out, err;
   if (!out.Open() || !err.Open()) return run;
@@ -53,7 +54,8 @@ ProgramRun RunProgram(const std::wstring& commandLine, DWORD timeoutMs) {
   std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
   line.push_back(L'\0');
   if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                      nullptr, nullptr, &startup, &process))
+                      nullptr, workingFolder.empty() ? nullptr : workingFolder.c_str(),
+                      &startup, &process))
     return run;
   run.started = true;
   CloseHandle(process.hThread);

@@ -15,9 +15,11 @@ struct ProgramRun {
 };
 
 /// Runs |commandLine| (the program's path first, quoted where it holds spaces) with no
-/// window and no input, collects both output streams, and waits at most |timeoutMs| for
-/// it to end before it is terminated.
-ProgramRun RunProgram(const std::wstring& commandLine, DWORD timeoutMs);
+/// window and no input, in |workingFolder| (empty: this program's current folder),
+/// collects both output streams, and waits at most |timeoutMs| for it to end before it
+/// is terminated.
+ProgramRun RunProgram(const std::wstring& commandLine, DWORD timeoutMs,
+                      const std::wstring& workingFolder = std::wstring());
 
 /// |text| quoted for a Windows command line when it holds a space or a tab.
 std::wstring QuoteArgument(const std::wstring& text);

@@ -1,0 +1,219 @@
+// massprop-query.exe as a batch file runs it, under Wine against the sample host.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "tests/wine/sample_host_process.h"
+#include "tools/demo/run_program.h"
+
+namespace {
+
+constexpr DWORD kRunTimeoutMs = 60000;
+
+// Older results first, then the newest, whose values need all 17 digits or a sign to
+// read back exactly; the last "(" closes the history.
+const char kHistory[] =
+    "Command: AREA\n"
+    "Area = 99.5, Perimeter = 40 (R1)\n"
+    "Area Centroid = 8.25,1 (R1)\n"
+    "Volume = 77 (S1)\n"
+    "Command: AREA\n"
+    "Area = 0.1, Perimeter = 1.3 (R2)\n"
+    "Area Centroid = -0.0025,4.5 (R2)\n"
+    "Volume = -0.0 (S2)\n";
+
+struct Answer {
+  const char* kind;
+  const char* line;
+};
+
+// In the C locale's round-trip form: what %.17g makes of each double.
+const Answer kAnswers[] = {
+    {"1", "0.10000000000000001"}, {"2", "-0.0025000000000000001"},
+    {"3", "3"},  {"4", "-0"}, {"5", "5"}, {"6", "6"}, {"0", "0"}, {"7", "0"},
+    {"4294967295", "0"},
+};
+
+std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
+std::wstring ProgramFolder() {
+  wchar_t path[4096] = {};
+  // GetModuleFileNameW: the count copied without the zero; 0 on failure.
+  const DWORD n = GetModuleFileNameW(nullptr, path, 4096);
+  const std::wstring full(path, n);
+  return full.substr(0, full.find_last_of(L'\\') + 1);
+}
+
+ProgramRun Query(const std::vector<std::string>& args,
+                 const std::wstring& program = ProgramFolder() + L"massprop-query.exe",
+                 const std::wstring& workingFolder = std::wstring()) {
+  std::wstring line = QuoteArgument(program);
+  for (const std::string& arg : args) line += L" " + QuoteArgument(Wide(arg));
+  return RunProgram(line, kRunTimeoutMs, workingFolder);
+}
+
+std::vector<std::string> Lines(const std::string& output) {
+  std::vector<std::string> lines;
+  std::string line;
+  for (char c : output) {
+    if (c == '\n') {
+      lines.push_back(line);
+      line.clear();
+    } else if (c != '\r') {
+      line += c;
+    }
+  }
+  if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+std::vector<std::string> AllKinds() {
+  std::vector<std::string> kinds;
+  for (const Answer& a : kAnswers) kinds.push_back(a.kind);
+  return kinds;
+}
+
+void ExpectAllAnswers(const ProgramRun& run) {
+  ASSERT_TRUE(run.started);
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.exitCode, 0u) << run.errors;
+  EXPECT_EQ(run.errors, "");
+  const std::vector<std::string> lines = Lines(run.output);
+  ASSERT_EQ(lines.size(), sizeof kAnswers / sizeof kAnswers[0]) << run.output;
+  for (size_t i = 0; i < lines.size(); ++i)
+    EXPECT_EQ(lines[i], kAnswers[i].line) << "kind " << kAnswers[i].kind;
+}
+
+std::string Hex(HWND hwnd) {
+  char text[16];
+  wsprintfA(text, "0x%lX", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(hwnd)));
+  return text;
+}
+
+class MassPropQuery : public ::testing::Test {
+ protected:
+  void StartHost(bool floating) {
+    SampleHostOptions options;
+    options.floating = floating;
+    options.history = kHistory;
+    ASSERT_TRUE(host_.Start(options)) << host_.error();
+  }
+  SampleHostProcess host_;
+};
+
+TEST_F(MassPropQuery, AnswersEachKindUnderTheWindowGiven) {
+  StartHost(false);
+  const std::string decimal =
+      std::to_string(static_cast<unsigned long>(reinterpret_cast<uintptr_t>(host_.frame())));
+  for (const std::string& window : {Hex(host_.frame()), decimal}) {
+    SCOPED_TRACE("--window " + window);
+    std::vector<std::string> args = {"--window", window};
+    for (const std::string& kind : AllKinds()) args.push_back(kind);
+    ExpectAllAnswers(Query(args));
+  }
+}
+
+TEST_F(MassPropQuery, AGivenWindowWithoutAHostAnswersAsNoHost) {
+  StartHost(false);
+  // The history control itself holds no command bar: nothing to read below it.
+  const ProgramRun run = Query({"--window", Hex(host_.history()), "1", "3"});
+  EXPECT_EQ(run.exitCode, 0u) << run.errors;
+  EXPECT_EQ(Lines(run.output), (std::vector<std::string>{"0", "3"}));
+}
+
+// These two see every top-level window of the Wine desktop: ctest runs them alone.
+TEST_F(MassPropQuery, WholeDesktopFindsTheHostWithItsBarDocked) {
+  StartHost(false);
+  ExpectAllAnswers(Query(AllKinds()));
+}
+
+TEST_F(MassPropQuery, WholeDesktopLeavesAFloatingBarToTheLibrary) {
+  StartHost(true);
+  ExpectAllAnswers(Query(AllKinds()));
+}
+
+TEST(MassPropQueryCommandLine, RejectsWhatIsNotAKindOrAWindow) {
+  const std::vector<std::vector<std::string>> kBadLines = {
+      {},
+      {""},
+      {"-1"},
+      {"1x"},
+      {"4294967296"},
+      {"1", "2", "x"},
+      {"--window"},
+      {"--window", "zz", "1"},
+      {"--window", "0x100000000", "1"},
+      {"--colour", "1"},
+      {"--window", "0x10"},
+  };
+  for (const std::vector<std::string>& args : kBadLines) {
+    std::string shown;
+    for (const std::string& arg : args) shown += " '" + arg + "'";
+    SCOPED_TRACE("massprop-query" + shown);
+    const ProgramRun run = Query(args);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 2u);
+    EXPECT_EQ(run.output, "") << "a bad line answers nothing, not even the good kinds";
+    EXPECT_EQ(run.errors.rfind("massprop-query: ", 0), 0u) << run.errors;
+  }
+}
+
+TEST(MassPropQueryCommandLine, HelpNamesTheUsage) {
+  const ProgramRun run = Query({"--help"});
+  EXPECT_EQ(run.exitCode, 0u);
+  EXPECT_EQ(run.output.rfind("usage: massprop-query [--window HWND] KIND...", 0), 0u);
+}
+
+// A copy of the program in a folder of its own, where massprop.dll is missing or broken,
+// run from the build folder that does hold massprop.dll: only its own folder counts.
+class MassPropQueryAlone : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    wchar_t temp[MAX_PATH + 1] = {};
+    // GetTempPathW: the count copied, ending in a backslash; 0 on failure.
+    ASSERT_NE(GetTempPathW(MAX_PATH + 1, temp), 0u);
+    folder_ = std::wstring(temp) + L"massprop-query-alone-" +
+              std::to_wstring(GetCurrentProcessId()) + L"\\";
+    ASSERT_TRUE(CreateDirectoryW(folder_.c_str(), nullptr));
+    program_ = folder_ + L"massprop-query.exe";
+    ASSERT_TRUE(CopyFileW((ProgramFolder() + L"massprop-query.exe").c_str(),
+                          program_.c_str(), TRUE));
+  }
+  void TearDown() override {
+    DeleteFileW(program_.c_str());
+    DeleteFileW((folder_ + L"massprop.dll").c_str());
+    RemoveDirectoryW(folder_.c_str());
+  }
+  void ExpectUnusable(const char* reason) {
+    const ProgramRun run = Query({"3"}, program_, ProgramFolder());
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 1u);
+    EXPECT_EQ(run.output, "");
+    EXPECT_NE(run.errors.find(reason), std::string::npos) << run.errors;
+    EXPECT_NE(run.errors.find("massprop-query-alone-"), std::string::npos)
+        << "names the path it tried: " << run.errors;
+  }
+  std::wstring folder_;
+  std::wstring program_;
+};
+
+TEST_F(MassPropQueryAlone, ReportsAMissingLibrary) { ExpectUnusable("cannot load"); }
+
+TEST_F(MassPropQueryAlone, ReportsAFileThatIsNoLibrary) {
+  const std::wstring dll = folder_ + L"massprop.dll";
+  // CreateFileW: a new file, INVALID_HANDLE_VALUE on failure.
+  const HANDLE file = CreateFileW(dll.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
+                                  FILE_ATTRIBUTE_NORMAL, nullptr);
+  ASSERT_NE(file, INVALID_HANDLE_VALUE);
+  DWORD written = 0;
+  ASSERT_TRUE(WriteFile(file, "not a library", 13, &written, nullptr));
+  CloseHandle(file);
+  ExpectUnusable("cannot load");
+}
+
+}  // namespace
