@@ -1,0 +1,160 @@
+// sample-host.exe itself: the window tree the library searches, and the history as a
+// rich edit control hands it out. The other Wine tests build on these properties.
+
+#include <windows.h>
+#include <richedit.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "tests/wine/sample_host_process.h"
+
+namespace {
+
+std::string ClassOf(HWND hwnd) {
+  char name[64] = {};
+  // GetClassNameA: the count copied without the NUL, 0 on failure.
+  GetClassNameA(hwnd, name, sizeof name);
+  return name;
+}
+
+std::string TitleOf(HWND hwnd) {
+  char title[128] = {};
+  // GetWindowTextA: the count copied without the NUL; 0 for no title or on failure.
+  GetWindowTextA(hwnd, title, sizeof title);
+  return title;
+}
+
+// The history as the library would read it: WM_GETTEXT with room for every character.
+std::string TextOf(HWND hwnd) {
+  const LRESULT length = SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0);
+  std::vector<char> buffer(static_cast<std::size_t>(length) + 1, '\x7F');
+  const LRESULT copied = SendMessageA(hwnd, WM_GETTEXT, buffer.size(),
+                                      reinterpret_cast<LPARAM>(buffer.data()));
+  return std::string(buffer.data(), static_cast<std::size_t>(copied));
+}
+
+// Checks that |bar| and its descendants form the command bar of the host's window tree.
+void ExpectCommandBar(HWND barParent, DWORD processId) {
+  HWND bar = GetWindow(barParent, GW_CHILD);
+  ASSERT_NE(bar, nullptr);
+  EXPECT_EQ(GetWindow(bar, GW_HWNDNEXT), nullptr) << "one child only";
+  EXPECT_EQ(ClassOf(bar), "AfxControlBar42");
+  EXPECT_EQ(TitleOf(bar), "Command");
+  HWND pane = GetWindow(bar, GW_CHILD);
+  ASSERT_NE(pane, nullptr);
+  EXPECT_EQ(ClassOf(pane), "Afx:400000:8:10011:10:0");
+  EXPECT_EQ(TitleOf(pane), "Command");
+  HWND history = GetWindow(pane, GW_CHILD);
+  ASSERT_NE(history, nullptr);
+  EXPECT_EQ(ClassOf(history), "RichEdit20W");
+  DWORD owner = 0;
+  GetWindowThreadProcessId(history, &owner);
+  EXPECT_EQ(owner, processId);
+  EXPECT_NE(owner, GetCurrentProcessId());
+}
+
+TEST(SampleHostTest, DockedTreeUnderTheFrame) {
+  SampleHostProcess host;
+  ASSERT_TRUE(host.Start()) << host.error();
+  EXPECT_EQ(ClassOf(host.frame()), "MassPropSampleFrame");
+  EXPECT_EQ(TitleOf(host.frame()), host.title());
+  EXPECT_EQ(host.outer(), nullptr);
+  ExpectCommandBar(host.frame(), host.processId());
+  EXPECT_TRUE(host.Stop());
+  EXPECT_FALSE(IsWindow(host.history()));
+}
+
+TEST(SampleHostTest, FloatingTreeUnderATopLevelCommandWindow) {
+  SampleHostProcess host;
+  SampleHostOptions options;
+  options.floating = true;
+  options.title = "sample host test, floating";
+  ASSERT_TRUE(host.Start(options)) << host.error();
+  EXPECT_EQ(TitleOf(host.frame()), "sample host test, floating");
+  EXPECT_EQ(GetWindow(host.frame(), GW_CHILD), nullptr) << "the frame holds no bar";
+  ASSERT_NE(host.outer(), nullptr);
+  EXPECT_EQ(ClassOf(host.outer()), "Afx:400000:8:10011:0:0");
+  EXPECT_EQ(TitleOf(host.outer()), "Command");
+  EXPECT_EQ(GetAncestor(host.outer(), GA_PARENT), GetDesktopWindow());
+  ExpectCommandBar(host.outer(), host.processId());
+  const HWND outer = host.outer();
+  EXPECT_TRUE(host.Stop());
+  EXPECT_FALSE(IsWindow(outer));
+}
+
+TEST(SampleHostTest, HistoryIsHandedOutWithCrLfLineEnds) {
+  for (bool plain : {false, true}) {
+    SampleHostProcess host;
+    SampleHostOptions options;
+    options.plainHistory = plain;
+    options.history = "one\ntwo\r\nthree \xB2\xE9\r";
+    ASSERT_TRUE(host.Start(options)) << host.error();
+    EXPECT_EQ(TextOf(host.history()), "one\r\ntwo\r\nthree \xB2\xE9\r\n") << plain;
+    ASSERT_TRUE(host.AppendHistory("four\n"));
+    EXPECT_EQ(TextOf(host.history()), "one\r\ntwo\r\nthree \xB2\xE9\r\nfour\r\n") << plain;
+    ASSERT_TRUE(host.SetHistory("five"));
+    EXPECT_EQ(TextOf(host.history()), "five") << plain;
+    ASSERT_TRUE(host.SetHistory(""));
+    EXPECT_EQ(TextOf(host.history()), "") << plain;
+  }
+}
+
+TEST(SampleHostTest, HistoryFromAFile) {
+  char folder[MAX_PATH];
+  char path[MAX_PATH];
+  // GetTempPathA: the count without the NUL, 0 on failure; GetTempFileNameA: 0 on failure.
+  ASSERT_NE(GetTempPathA(MAX_PATH, folder), 0u);
+  ASSERT_NE(GetTempFileNameA(folder, "msh", 0, path), 0u);
+  FILE* file = std::fopen(path, "wb");
+  ASSERT_NE(file, nullptr);
+  std::fputs("Area = 1.5 (a)\nVolume = 2 (b)\n", file);
+  std::fclose(file);
+  SampleHostProcess host;
+  SampleHostOptions options;
+  options.historyFile = path;
+  ASSERT_TRUE(host.Start(options)) << host.error();
+  EXPECT_EQ(TextOf(host.history()), "Area = 1.5 (a)\r\nVolume = 2 (b)\r\n");
+  host.Stop();
+  DeleteFileA(path);
+}
+
+TEST(SampleHostTest, RichEditHoldsTwoMillionCharactersAndAnswersLineMessages) {
+  SampleHostProcess host;
+  ASSERT_TRUE(host.Start()) << host.error();
+  std::string history;
+  while (history.size() < 2000000) history += "Command: REDRAW\r\n";
+  ASSERT_TRUE(host.SetHistory(history));
+  EXPECT_EQ(SendMessageA(host.history(), WM_GETTEXTLENGTH, 0, 0),
+            static_cast<LRESULT>(history.size()));
+  // No word wrap: one control line per history line, and the empty one after the last.
+  EXPECT_EQ(SendMessageA(host.history(), EM_GETLINECOUNT, 0, 0),
+            static_cast<LRESULT>(history.size() / 17 + 1));
+}
+
+TEST(SampleHostTest, PlainHistoryAnswersNoLineMessages) {
+  SampleHostProcess host;
+  SampleHostOptions options;
+  options.plainHistory = true;
+  options.history = "Area = 1.5 (a)\r\nArea = 2.5 (b)\r\n";
+  ASSERT_TRUE(host.Start(options)) << host.error();
+  const HWND hwnd = host.history();
+  EXPECT_EQ(SendMessageA(hwnd, EM_GETLINECOUNT, 0, 0), 0);
+  EXPECT_EQ(SendMessageA(hwnd, EM_LINEINDEX, 1, 0), 0);
+  EXPECT_EQ(SendMessageA(hwnd, EM_LINELENGTH, 0, 0), 0);
+  EXPECT_EQ(SendMessageA(hwnd, EM_LINEFROMCHAR, 20, 0), 0);
+  char line[32] = {};
+  *reinterpret_cast<WORD*>(line) = sizeof line;
+  EXPECT_EQ(SendMessageA(hwnd, EM_GETLINE, 1, reinterpret_cast<LPARAM>(line)), 0);
+  // As an edit control: a capacity of N copies N - 1 characters and a zero.
+  char text[8];
+  std::memset(text, 'Z', sizeof text);
+  EXPECT_EQ(SendMessageA(hwnd, WM_GETTEXT, 5, reinterpret_cast<LPARAM>(text)), 4);
+  EXPECT_EQ(std::string(text, 6), std::string("Area\0Z", 6));
+}
+
+}  // namespace
