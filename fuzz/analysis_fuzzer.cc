@@ -1,0 +1,102 @@
+// libFuzzer target over the whole analysis: any transcript bytes, any length up to
+// TRANSCRIPT_CAPACITY, any kind. The transcript fills an allocation of exactly its
+// length and the number text has its own 80-byte allocation, so AddressSanitizer stops
+// any read or write outside them. The number text is checked against a plain
+// byte-by-byte reading of the rules; a finding aborts, which fails the run.
+//
+// Input: byte 0 picks the kind; bytes 1 and 2 (little-endian) ask for a length; the rest
+// is the transcript, repeated to the asked length when that is longer.
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "query/convert_number_text.h"
+#include "query/extract_value_text.h"
+#include "query/transcript.h"
+
+namespace {
+
+uint32_t KindFrom(uint8_t b) {
+  // Half the time a kind from 0 to 7; otherwise weight on the kinds that read the
+  // transcript, and values far outside the table.
+  static const uint32_t kMore[8] = {1, 2, 4, 1, 2, 4, 0xFFFFFFFFu, 0x80000001u};
+  return (b & 8) == 0 ? b & 7u : kMore[b & 7];
+}
+
+/// Last position of |pattern| wholly within the first |length| bytes, or -1.
+int32_t LastMatch(const char* text, int32_t length, const char* pattern) {
+  const auto m = static_cast<int32_t>(std::strlen(pattern));
+  for (int32_t p = length - m; p >= 0; --p) {
+    int32_t i = 0;
+    while (i < m && text[p + i] == pattern[i]) ++i;
+    if (i == m) return p;
+  }
+  return -1;
+}
+
+/// The 80 bytes the number-text buffer must hold afterwards.
+void ExpectedNumberText(const char* transcript, int32_t length, uint32_t kind, char* out) {
+  std::memset(out, 0, NUMBER_TEXT_CAPACITY);
+  const char* label = nullptr;
+  int32_t offset = 0;
+  switch (kind) {
+    case 1: label = "Area ="; offset = 7; break;
+    case 2: label = "Area Centroid ="; offset = 16; break;
+    case 4: label = "Volume ="; offset = 9; break;
+    case 3: out[0] = '3'; return;
+    case 5: out[0] = '5'; return;
+    case 6: out[0] = '6'; return;
+    default: return;
+  }
+  const int32_t p = LastMatch(transcript, length, label);
+  if (p < 0) return;  // no label, no number
+  const int32_t start = p + offset;
+  if (start >= length) return;
+  const int32_t anchor = LastMatch(transcript, length, "(");
+  const int32_t end = anchor >= start ? anchor : length;
+  const int32_t n = end - start < NUMBER_TEXT_CAPACITY - 1 ? end - start : NUMBER_TEXT_CAPACITY - 1;
+  for (int32_t i = 0; i < n; ++i) out[i] = transcript[start + i];
+}
+
+void Check(bool ok) {
+  if (!ok) std::abort();
+}
+
+uint64_t Bits(double d) {
+  uint64_t u;
+  std::memcpy(&u, &d, sizeof u);
+  return u;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  if (size < 3) return 0;
+  const uint32_t kind = KindFrom(data[0]);
+  const size_t asked = static_cast<size_t>(data[1]) | static_cast<size_t>(data[2]) << 8;
+  const uint8_t* body = data + 3;
+  const size_t bodySize = size - 3;
+  size_t n = asked > bodySize ? asked : bodySize;
+  if (n > static_cast<size_t>(TRANSCRIPT_CAPACITY)) n = static_cast<size_t>(TRANSCRIPT_CAPACITY);
+  const auto length = static_cast<int32_t>(n);
+
+  std::unique_ptr<char[]> transcript(new char[n]);
+  for (size_t i = 0; i < n; ++i) {
+    transcript[i] = bodySize == 0 ? '\0' : static_cast<char>(body[i % bodySize]);
+  }
+  std::unique_ptr<char[]> numberText(new char[NUMBER_TEXT_CAPACITY]());
+
+  ExtractValueText(transcript.get(), length, kind, numberText.get());
+  const double result = ConvertNumberText(numberText.get());
+
+  char expected[NUMBER_TEXT_CAPACITY];
+  ExpectedNumberText(transcript.get(), length, kind, expected);
+  Check(std::memcmp(numberText.get(), expected, NUMBER_TEXT_CAPACITY) == 0);
+  Check(numberText[NUMBER_TEXT_CAPACITY - 1] == '\0');
+  Check(result == result);  // never NaN
+  if (kind == 3 || kind == 5 || kind == 6) Check(result == static_cast<double>(kind));
+  if (numberText[0] == '\0') Check(Bits(result) == 0);  // an empty text gives +0.0
+  return 0;
+}
