@@ -1,0 +1,139 @@
+// Calls whose search reaches the top-level windows of the whole desktop: the floating
+// layout, a null parent, no host. They see every other program's windows, so ctest runs
+// this program alone among the tests that start a sample host (RESOURCE_LOCK wine_desktop).
+
+#include <windows.h>
+#include <richedit.h>
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "tests/wine/mass_prop_library.h"
+#include "tests/wine/result_lines.h"
+#include "tests/wine/sample_host_process.h"
+
+namespace {
+
+constexpr MassProps kFloating = {21.5, -3.75, 640.25};
+constexpr MassProps kDocked = {5.5, 1.25, 12.0};
+const char kDecoyHistory[] = "Area = 99.5\r\nArea Centroid = 98.5,0\r\nVolume = 97.5 (decoy)\r\n";
+
+// Windows of another program, made in this test's own process: top-level windows that a
+// search which leaves the host's tree would read.
+class Decoys {
+ public:
+  Decoys() {
+    const HINSTANCE instance = GetModuleHandleA(nullptr);
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = instance;
+    wc.lpszClassName = "Afx:400000:8:10011:10:0";
+    // RegisterClassA: 0 on failure (the class may be registered already by an earlier test).
+    RegisterClassA(&wc);
+    // LoadLibraryA: registers the global "RichEdit20W" class; null on failure.
+    LoadLibraryA("riched20.dll");
+    // A top-level window of the command pane's class titled "Command", outside any bar,
+    // holding a history control.
+    pane_ = CreateWindowExA(0, "Afx:400000:8:10011:10:0", "Command", WS_OVERLAPPEDWINDOW, 0,
+                            0, 300, 200, nullptr, nullptr, instance, nullptr);
+    paneHistory_ = CreateHistory(pane_, WS_CHILD);
+    // A top-level rich edit control of any title.
+    topLevelHistory_ = CreateHistory(nullptr, WS_OVERLAPPEDWINDOW);
+  }
+  ~Decoys() {
+    if (topLevelHistory_) DestroyWindow(topLevelHistory_);
+    if (pane_) DestroyWindow(pane_);
+  }
+  bool created() const { return pane_ && paneHistory_ && topLevelHistory_; }
+
+ private:
+  static HWND CreateHistory(HWND parent, DWORD style) {
+    HWND hwnd = CreateWindowExA(0, "RichEdit20W", "", style | ES_MULTILINE, 0, 0, 300, 200,
+                                parent, nullptr, GetModuleHandleA(nullptr), nullptr);
+    if (hwnd) SendMessageA(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kDecoyHistory));
+    return hwnd;
+  }
+  HWND pane_ = nullptr;
+  HWND paneHistory_ = nullptr;
+  HWND topLevelHistory_ = nullptr;
+};
+
+class DesktopSearchTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(library_.loaded()); }
+
+  // Kinds 1, 2, 4 answer |props|; the fixed kinds answer also without a host.
+  void ExpectAnswers(HWND hwndParent, const MassProps& props, const char* what) {
+    EXPECT_EQ(library_(hwndParent, 1), props.area) << what;
+    EXPECT_EQ(library_(hwndParent, 2), props.centroidX) << what;
+    EXPECT_EQ(library_(hwndParent, 4), props.volume) << what;
+    EXPECT_EQ(library_(hwndParent, 3), 3.0) << what;
+    EXPECT_EQ(library_(hwndParent, 0), 0.0) << what;
+  }
+
+  MassPropLibrary library_;
+};
+
+TEST_F(DesktopSearchTest, FloatingBarIsFoundUnderTheTopLevelCommandWindow) {
+  SampleHostProcess floating;
+  SampleHostOptions options;
+  options.floating = true;
+  options.history = ResultLines(kFloating, "floating");
+  ASSERT_TRUE(floating.Start(options)) << floating.error();
+  // The frame holds no bar: the primary chain ends in null and the fallback chain runs.
+  ExpectAnswers(floating.frame(), kFloating, "frame of a floating host");
+  ExpectAnswers(nullptr, kFloating, "null parent");
+
+  // A docked host's bar under the window passed comes first.
+  SampleHostProcess docked;
+  options.floating = false;
+  options.history = ResultLines(kDocked, "docked");
+  ASSERT_TRUE(docked.Start(options)) << docked.error();
+  ExpectAnswers(docked.frame(), kDocked, "frame of a docked host");
+  ExpectAnswers(floating.frame(), kFloating, "frame of a floating host, docked one running");
+}
+
+TEST_F(DesktopSearchTest, NullParentDoesNotFindADockedBar) {
+  SampleHostProcess docked;
+  SampleHostOptions options;
+  options.history = ResultLines(kDocked, "docked");
+  ASSERT_TRUE(docked.Start(options)) << docked.error();
+  // A docked bar is no top-level window, and there is no top-level "Command" window.
+  ExpectAnswers(nullptr, MassProps{0.0, 0.0, 0.0}, "null parent");
+}
+
+TEST_F(DesktopSearchTest, NoHostAnswersNothingFromOtherProgramsWindows) {
+  Decoys decoys;
+  ASSERT_TRUE(decoys.created());
+  // A window of this program that is no host, and a handle that names no window.
+  HWND plain = CreateWindowExA(0, "STATIC", "not a host", WS_OVERLAPPEDWINDOW, 0, 0, 100,
+                               100, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(plain, nullptr);
+  HWND gone = CreateWindowExA(0, "STATIC", "gone", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
+                              nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(gone, nullptr);
+  DestroyWindow(gone);
+
+  const MassProps none = {0.0, 0.0, 0.0};
+  ExpectAnswers(nullptr, none, "null parent");
+  ExpectAnswers(plain, none, "a window that is no host");
+  ExpectAnswers(gone, none, "a destroyed window");
+  EXPECT_EQ(library_(nullptr, 5), 5.0);
+  EXPECT_EQ(library_(gone, 6), 6.0);
+  DestroyWindow(plain);
+}
+
+TEST_F(DesktopSearchTest, FloatingHostIsFoundDespiteDecoys) {
+  Decoys decoys;
+  ASSERT_TRUE(decoys.created());
+  SampleHostProcess floating;
+  SampleHostOptions options;
+  options.floating = true;
+  options.history = ResultLines(kFloating, "floating");
+  ASSERT_TRUE(floating.Start(options)) << floating.error();
+  ExpectAnswers(nullptr, kFloating, "null parent");
+  ExpectAnswers(floating.frame(), kFloating, "frame of a floating host");
+}
+
+}  // namespace

@@ -1,0 +1,165 @@
+// massprop.dll loaded by name and called across the process boundary, against the sample
+// host's docked layout: the command bar is a direct child of the window passed.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdint>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/wine/mass_prop_library.h"
+#include "tests/wine/result_lines.h"
+#include "tests/wine/sample_host_process.h"
+
+namespace {
+
+constexpr MassProps kOlder = {12.5, 3.25, 150.0};
+constexpr MassProps kNewest = {7.25, -1.5, 96.125};
+
+std::string TwoBlocks() {
+  return "Sample host -- drawing opened\r\n" + ResultLines(kOlder, "older") +
+         ResultLines(kNewest, "newest");
+}
+
+class GetMassPropTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(library_.loaded()) << "massprop.dll or its export not found";
+    SampleHostOptions options;
+    options.history = TwoBlocks();
+    ASSERT_TRUE(host_.Start(options)) << host_.error();
+  }
+
+  MassPropLibrary library_;
+  SampleHostProcess host_;
+};
+
+TEST(MassPropLibraryTest, ExportsGetMassPropByNameAndAtOrdinalOne) {
+  MassPropLibrary library;
+  ASSERT_TRUE(library.module()) << "LoadLibraryA(\"massprop.dll\") failed";
+  EXPECT_NE(library.byName(), nullptr);
+  EXPECT_EQ(library.byName(), library.byOrdinal());
+  // The name carries no stdcall decoration.
+  EXPECT_EQ(GetProcAddress(library.module(), "GetMassProp@8"), nullptr);
+  EXPECT_EQ(GetProcAddress(library.module(), "_GetMassProp@8"), nullptr);
+}
+
+TEST_F(GetMassPropTest, AnswersEveryKindFromTheDockedBar) {
+  struct Case {
+    unsigned int kind;
+    double expected;
+  };
+  const Case cases[] = {
+      {1, kNewest.area}, {2, kNewest.centroidX}, {3, 3.0}, {4, kNewest.volume},
+      {5, 5.0},          {6, 6.0},               {0, 0.0}, {7, 0.0},
+      {4294967295u, 0.0},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(library_(host_.frame(), c.kind), c.expected) << "kind " << c.kind;
+    EXPECT_EQ(library_.byOrdinal()(host_.frame(), c.kind), c.expected) << "kind " << c.kind;
+  }
+}
+
+TEST_F(GetMassPropTest, SecondCallSeesTheChangedHistoryOnly) {
+  ASSERT_EQ(library_(host_.frame(), 1), kNewest.area);
+  const MassProps replaced = {2.5, 0.75, 8.5};
+  ASSERT_TRUE(host_.SetHistory(ResultLines(replaced, "replaced")));
+  EXPECT_EQ(library_(host_.frame(), 1), replaced.area);
+  EXPECT_EQ(library_(host_.frame(), 2), replaced.centroidX);
+  EXPECT_EQ(library_(host_.frame(), 4), replaced.volume);
+
+  const MassProps appended = {-4.0, 10.0, 0.125};
+  ASSERT_TRUE(host_.AppendHistory(ResultLines(appended, "appended")));
+  EXPECT_EQ(library_(host_.frame(), 1), appended.area);
+  EXPECT_EQ(library_(host_.frame(), 4), appended.volume);
+
+  // An emptied history answers like no history at all; nothing of the earlier text stays.
+  ASSERT_TRUE(host_.SetHistory(""));
+  EXPECT_EQ(library_(host_.frame(), 1), 0.0);
+  EXPECT_EQ(library_(host_.frame(), 4), 0.0);
+  EXPECT_EQ(library_(host_.frame(), 5), 5.0);
+}
+
+TEST_F(GetMassPropTest, HostThatExitsBetweenTwoCalls) {
+  const HWND frame = host_.frame();
+  ASSERT_EQ(library_(frame, 1), kNewest.area);
+  ASSERT_TRUE(host_.Stop());
+  // The handle now names no window: no history, fixed kinds still answer.
+  EXPECT_EQ(library_(frame, 1), 0.0);
+  EXPECT_EQ(library_(frame, 2), 0.0);
+  EXPECT_EQ(library_(frame, 3), 3.0);
+  EXPECT_EQ(library_(frame, 6), 6.0);
+}
+
+TEST_F(GetMassPropTest, TextArrivesInTheAnsiCodePage) {
+  // The byte right after a label is skipped, whatever it is: a character that arrived as
+  // more than one byte (UTF-8, UTF-16) would leave a byte before the number and answer 0.
+  struct Case {
+    const char* history;
+    unsigned int kind;
+    double expected;
+  };
+  const Case cases[] = {
+      {"Fl\xE4" "che: Area =\xB2" "7.25 m\xB2 (caf\xE9)\r\n", 1, 7.25},
+      {"Area Centroid =\xA0" "1.5,2.5 (\xC9l\xE9ment)\r\n", 2, 1.5},
+      {"Volume =\xE9" "96.5 (mm\xB3)\r\n", 4, 96.5},
+      // A label whose letters are not the host's (an accented e) is not the label.
+      {"Volume = 1.0 (a)\r\nVolum\xE9 = 2.0 (b)\r\n", 4, 1.0},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(host_.SetHistory(c.history));
+    EXPECT_EQ(library_(host_.frame(), c.kind), c.expected) << c.history;
+  }
+}
+
+TEST_F(GetMassPropTest, EightThreadsWhileTheHistoryChanges) {
+  // Histories of equal length: a read whose two messages straddle a change still gets the
+  // later history whole but for its last byte, which holds no number.
+  const std::vector<MassProps> histories = {
+      {1.25, 2.25, 3.25}, {4.5, 5.5, 6.5}, {7.75, 8.75, 9.75}, {6.125, 4.125, 2.125}};
+  std::set<double> held[5];
+  for (const MassProps& p : histories) {
+    held[1].insert(p.area);
+    held[2].insert(p.centroidX);
+    held[4].insert(p.volume);
+  }
+  ASSERT_TRUE(host_.SetHistory(ResultLines(histories[0], "h")));
+
+  std::atomic<bool> done{false};
+  std::atomic<int> calls{0};
+  std::vector<std::vector<std::pair<unsigned int, double>>> stray(8);
+  std::vector<std::thread> threads;
+  const HWND frame = host_.frame();
+  for (int t = 0; t < 8; ++t) {
+    threads.emplace_back([&, t] {
+      const unsigned int kinds[] = {1, 2, 4};
+      for (int i = 0; i < 40 || !done; ++i) {
+        const unsigned int kind = kinds[(t + i) % 3];
+        const double answer = library_(frame, kind);
+        calls.fetch_add(1);
+        if (held[kind].count(answer) == 0) stray[static_cast<size_t>(t)].push_back({kind, answer});
+        if (i > 2000) break;
+      }
+    });
+  }
+  for (int round = 0; round < 60; ++round) {
+    ASSERT_TRUE(host_.SetHistory(ResultLines(histories[static_cast<size_t>(round) % 4], "h")));
+    Sleep(5);
+  }
+  done = true;
+  for (std::thread& t : threads) t.join();
+  EXPECT_GE(calls.load(), 8 * 40);
+  for (int t = 0; t < 8; ++t) {
+    for (const auto& s : stray[static_cast<size_t>(t)]) {
+      ADD_FAILURE() << "thread " << t << ", kind " << s.first << ": " << s.second
+                    << " is no value the history held";
+    }
+  }
+}
+
+}  // namespace

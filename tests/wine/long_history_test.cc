@@ -1,0 +1,145 @@
+// Command histories longer than the library's 65,000-byte buffer, under Wine against the
+// sample host's rich edit control: the answer comes from the newest lines.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/wine/mass_prop_library.h"
+#include "tests/wine/result_lines.h"
+#include "tests/wine/sample_host_process.h"
+
+namespace {
+
+constexpr MassProps kFirst = {11.5, 1.75, 101.5};
+constexpr MassProps kMiddle = {22.5, 2.75, 202.5};
+constexpr MassProps kOlder = {33.5, 3.75, 303.5};
+constexpr MassProps kNewest = {7.25, -1.5, 96.125};
+constexpr MassProps kLongLine = {55.25, 5.5, 505.5};
+
+// |length| bytes: a result block at the start, one in the middle, one right before the
+// newest at the end, and label-free command lines between them.
+std::string LongHistory(std::size_t length) {
+  const std::string first = ResultLines(kFirst, "first");
+  const std::string middle = ResultLines(kMiddle, "middle");
+  const std::string tail = ResultLines(kOlder, "older") + ResultLines(kNewest, "newest");
+  const std::size_t fill = length - first.size() - middle.size() - tail.size();
+  return first + FillerLines(fill / 2) + middle + FillerLines(fill - fill / 2) + tail;
+}
+
+// One line of |length| bytes and its CR LF: a result block at its start, then text
+// without labels.
+std::string OneLongLine(const MassProps& props, std::size_t length) {
+  char block[160];
+  std::snprintf(block, sizeof block, "Area = %.3f Area Centroid = %.3f,0.5 Volume = %.3f (line) ",
+                props.area, props.centroidX, props.volume);
+  std::string line = block;
+  line.append(length - line.size() - 2, '-');
+  return line + "\r\n";
+}
+
+class LongHistoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(library_.loaded()); }
+
+  void StartHost(bool plainHistory) {
+    SampleHostOptions options;
+    options.plainHistory = plainHistory;
+    ASSERT_TRUE(host_.Start(options)) << host_.error();
+  }
+
+  // The length the control reports, to know the test's history is the one intended.
+  LRESULT ReportedLength() const {
+    return SendMessageA(host_.history(), WM_GETTEXTLENGTH, 0, 0);
+  }
+
+  void ExpectAnswers(const MassProps& props, const std::string& what) {
+    EXPECT_EQ(library_(host_.frame(), 1), props.area) << what;
+    EXPECT_EQ(library_(host_.frame(), 2), props.centroidX) << what;
+    EXPECT_EQ(library_(host_.frame(), 4), props.volume) << what;
+    EXPECT_EQ(library_(host_.frame(), 3), 3.0) << what;
+  }
+
+  MassPropLibrary library_;
+  SampleHostProcess host_;
+};
+
+TEST_F(LongHistoryTest, NewestAnswerAtEveryLength) {
+  StartHost(false);
+  // Either side of the buffer's 65,000 bytes, and far beyond it.
+  const std::size_t lengths[] = {64990, 64997, 64998, 64999, 65000, 65001, 65002,
+                                 65003, 65010, 200000, 2000000};
+  for (std::size_t length : lengths) {
+    const std::string history = LongHistory(length);
+    ASSERT_TRUE(host_.SetHistory(history));
+    ASSERT_EQ(ReportedLength(), static_cast<LRESULT>(length));
+    ExpectAnswers(kNewest, "history of " + std::to_string(length) + " characters");
+  }
+}
+
+TEST_F(LongHistoryTest, LastLineLongerThanTheBuffer) {
+  StartHost(false);
+  // Results and more than a buffer of text stand before the long line: an answer from the
+  // start of the text or from the lines before the long one would not be kLongLine's.
+  const std::string history = LongHistory(100000) + OneLongLine(kLongLine, 70000);
+  ASSERT_TRUE(host_.SetHistory(history));
+  ASSERT_EQ(ReportedLength(), static_cast<LRESULT>(history.size()));
+  ExpectAnswers(kLongLine, "a last line of 70,000 characters");
+}
+
+TEST_F(LongHistoryTest, ControlWithoutLineMessagesIsReadFromItsStart) {
+  StartHost(true);
+  ASSERT_EQ(SendMessageA(host_.history(), EM_GETLINECOUNT, 0, 0), 0);
+  ASSERT_TRUE(host_.SetHistory(LongHistory(1000)));
+  ExpectAnswers(kNewest, "a short history");
+  // Only the first 65,000 bytes can be read, and they hold only the first block.
+  ASSERT_TRUE(host_.SetHistory(LongHistory(200000)));
+  ASSERT_EQ(ReportedLength(), 200000);
+  ExpectAnswers(kFirst, "a history of 200,000 characters");
+}
+
+TEST_F(LongHistoryTest, HistoryGrowingWhileThreadsRead) {
+  StartHost(false);
+  ASSERT_TRUE(host_.SetHistory(LongHistory(200000)));
+  // Each appended result stands on one line, so that any set of whole lines holds whole
+  // results. A read that catches the last line half-way may find no answer (0.0); any
+  // other answer must be an area the history held.
+  std::set<double> held = {kFirst.area, kMiddle.area, kOlder.area, kNewest.area, 0.0};
+  std::vector<std::string> appends;
+  for (int i = 0; i < 30; ++i) {
+    const MassProps props = {40.5 + i, 1.0, 2.0};
+    held.insert(props.area);
+    appends.push_back(OneLongLine(props, 120));
+  }
+  std::atomic<bool> done{false};
+  std::vector<std::vector<double>> stray(4);
+  std::vector<std::thread> threads;
+  const HWND frame = host_.frame();
+  for (std::size_t t = 0; t < stray.size(); ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 10 || (!done && i < 500); ++i) {
+        const double answer = library_(frame, 1);
+        if (held.count(answer) == 0) stray[t].push_back(answer);
+      }
+    });
+  }
+  for (const std::string& line : appends) {
+    ASSERT_TRUE(host_.AppendHistory(line));
+    Sleep(10);
+  }
+  done = true;
+  for (std::thread& t : threads) t.join();
+  for (std::size_t t = 0; t < stray.size(); ++t) {
+    for (double answer : stray[t]) ADD_FAILURE() << "thread " << t << " answered " << answer;
+  }
+  EXPECT_EQ(library_(frame, 1), 40.5 + 29);
+}
+
+}  // namespace
