@@ -1,10 +1,21 @@
 #include "tests/standin/window_system.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
+#include <deque>
 
 namespace standin {
 namespace {
+
+// One display line as the rich edit lays it out: |length| characters from |offset| of the
+// text; |start| counts each paragraph break as one character, as line indexes do.
+struct Line {
+  size_t offset;
+  size_t length;
+  LRESULT start;
+  bool endsParagraph;
+};
 
 struct Window {
   HWND parent;
@@ -15,21 +26,18 @@ struct Window {
   std::string text;
   Behaviour behaviour;
   bool alive;
-};
-
-// One display line as the rich edit lays it out; |start| counts each paragraph break as
-// one character, as the control's line indexes do.
-struct Line {
-  std::string text;
-  LRESULT start;
-  bool endsParagraph;
+  // The layout of |text| at |laidOutWrap|, made again after a change (long histories ask
+  // for many lines).
+  std::vector<Line> lines;
+  bool laidOut;
+  int32_t laidOutWrap;
 };
 
 constexpr uintptr_t kFirstHandle = 0x10000;
 constexpr uintptr_t kHandleStep = 4;
 
 struct State {
-  std::vector<Window> windows;
+  std::deque<Window> windows;  // stable references while a hook adds windows
   std::vector<Call> log;
   int lateWrites = 0;
 };
@@ -48,7 +56,7 @@ Window* Find(HWND hwnd) {
   const uintptr_t value = reinterpret_cast<uintptr_t>(hwnd);
   if (value < kFirstHandle || (value - kFirstHandle) % kHandleStep != 0) return nullptr;
   const size_t index = (value - kFirstHandle) / kHandleStep;
-  std::vector<Window>& windows = TheState().windows;
+  std::deque<Window>& windows = TheState().windows;
   if (index >= windows.size() || !windows[index].alive) return nullptr;
   return &windows[index];
 }
@@ -64,8 +72,10 @@ std::optional<std::string> Optional(LPCSTR text) {
   return std::string(text);
 }
 
-std::vector<Line> LayOut(const Window& window) {
-  std::vector<Line> lines;
+const std::vector<Line>& LayOut(Window& window) {
+  if (window.laidOut && window.laidOutWrap == window.behaviour.wrapWidth) return window.lines;
+  std::vector<Line>& lines = window.lines;
+  lines.clear();
   const std::string& text = window.text;
   const size_t wrap = window.behaviour.wrapWidth > 0
                           ? static_cast<size_t>(window.behaviour.wrapWidth)
@@ -76,19 +86,19 @@ std::vector<Line> LayOut(const Window& window) {
     size_t end = text.find("\r\n", from);
     const bool last = end == std::string::npos;
     if (last) end = text.size();
-    std::string paragraph = text.substr(from, end - from);
-    size_t offset = 0;
+    size_t offset = from;
     do {
-      const size_t n = std::min(wrap, paragraph.size() - offset);
-      const bool endsParagraph = offset + n == paragraph.size();
-      lines.push_back({paragraph.substr(offset, n), index, endsParagraph});
+      const size_t n = std::min(wrap, end - offset);
+      lines.push_back({offset, n, index, offset + n == end});
       index += static_cast<LRESULT>(n);
       offset += n;
-    } while (offset < paragraph.size());
+    } while (offset < end);
     if (last) break;
     index += 1;  // the paragraph mark
     from = end + 2;
   }
+  window.laidOut = true;
+  window.laidOutWrap = window.behaviour.wrapWidth;
   return lines;
 }
 
@@ -96,15 +106,16 @@ std::vector<Line> LayOut(const Window& window) {
 // two touch; lines.size() beyond the text's end.
 size_t LineOfChar(const std::vector<Line>& lines, LRESULT charIndex) {
   const Line& last = lines.back();
-  if (charIndex > last.start + static_cast<LRESULT>(last.text.size())) return lines.size();
-  size_t i = lines.size() - 1;
-  while (i > 0 && lines[i].start > charIndex) --i;
-  return i;
+  if (charIndex > last.start + static_cast<LRESULT>(last.length)) return lines.size();
+  const auto after = std::upper_bound(
+      lines.begin(), lines.end(), charIndex,
+      [](LRESULT index, const Line& line) { return index < line.start; });
+  return static_cast<size_t>(after - lines.begin()) - 1;
 }
 
 LRESULT AnswerLineMessage(Window& window, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (!window.behaviour.answersLineMessages) return 0;
-  const std::vector<Line> lines = LayOut(window);
+  const std::vector<Line>& lines = LayOut(window);
   const LRESULT count = static_cast<LRESULT>(lines.size());
   const LRESULT arg = static_cast<LRESULT>(wParam);
   switch (msg) {
@@ -117,7 +128,7 @@ LRESULT AnswerLineMessage(Window& window, UINT msg, WPARAM wParam, LPARAM lParam
     case EM_LINELENGTH: {
       if (arg < 0) return 0;  // no selection
       const size_t i = LineOfChar(lines, arg);
-      return i < lines.size() ? static_cast<LRESULT>(lines[i].text.size()) : 0;
+      return i < lines.size() ? static_cast<LRESULT>(lines[i].length) : 0;
     }
     case EM_LINEFROMCHAR:
       if (arg < 0) return 0;
@@ -127,10 +138,12 @@ LRESULT AnswerLineMessage(Window& window, UINT msg, WPARAM wParam, LPARAM lParam
       char* buffer = reinterpret_cast<char*>(lParam);
       WORD size;
       std::memcpy(&size, buffer, sizeof size);
+      // The line, then its paragraph mark as CR (also after the last line), then a zero
+      // byte, as far as |size| reaches.
       const Line& line = lines[static_cast<size_t>(arg)];
-      const std::string copy = line.text + (line.endsParagraph ? "\r" : "");
-      const size_t n = std::min<size_t>(size, copy.size());
-      std::memcpy(buffer, copy.data(), n);
+      size_t n = std::min<size_t>(size, line.length);
+      std::memcpy(buffer, window.text.data() + line.offset, n);
+      if (line.endsParagraph && n < size) buffer[n++] = '\r';
       if (n < size) buffer[n] = '\0';
       return static_cast<LRESULT>(n);
     }
@@ -139,7 +152,11 @@ LRESULT AnswerLineMessage(Window& window, UINT msg, WPARAM wParam, LPARAM lParam
 }
 
 LRESULT Answer(Window& window, UINT msg, WPARAM wParam, LPARAM lParam) {
-  if (window.behaviour.onMessage) window.behaviour.onMessage(msg);
+  if (window.behaviour.onMessage) window.behaviour.onMessage(msg, wParam);
+  LRESULT own = 0;
+  if (window.behaviour.procedure && window.behaviour.procedure(msg, wParam, lParam, &own)) {
+    return own;
+  }
   switch (msg) {
     case WM_GETTEXTLENGTH:
       if (window.behaviour.reportedLength) return *window.behaviour.reportedLength;
@@ -162,6 +179,36 @@ LRESULT Answer(Window& window, UINT msg, WPARAM wParam, LPARAM lParam) {
   return 0;
 }
 
+// EM_GETLINE to a window of another process, as Wine 8 carries it (observed): the size
+// in the buffer's first WORD travels as a count of bytes of the control's wide text, so
+// only the first half of the size (rounded up) comes back as the line; the other
+// characters up to the answer are stale bytes, then a zero byte where the size allows.
+// The answer, the count of characters, is right.
+LRESULT AnswerGetLineAcrossProcesses(Window& window, WPARAM wParam, LPARAM lParam) {
+  char* buffer = reinterpret_cast<char*>(lParam);
+  WORD size;
+  std::memcpy(&size, buffer, sizeof size);
+  std::vector<char> copy(std::max<size_t>(size, sizeof size) + 1, '\0');
+  std::memcpy(copy.data(), &size, sizeof size);
+  const LRESULT answer =
+      Answer(window, EM_GETLINE, wParam, reinterpret_cast<LPARAM>(copy.data()));
+  const size_t n = static_cast<size_t>(answer);
+  const size_t right = (size + 1u) / 2u;
+  for (size_t i = 0; i < n; ++i) buffer[i] = i < right ? copy[i] : '#';
+  if (n < size) buffer[n] = '\0';
+  return answer;
+}
+
+// How the message reaches the window's procedure: directly within the caller's process,
+// marshalled across processes.
+LRESULT Deliver(Window& window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == EM_GETLINE && window.processId != kCallerProcess &&
+      window.behaviour.answersLineMessages) {
+    return AnswerGetLineAcrossProcesses(window, wParam, lParam);
+  }
+  return Answer(window, msg, wParam, lParam);
+}
+
 bool WritesIntoBuffer(UINT msg, WPARAM wParam) {
   return (msg == WM_GETTEXT && wParam > 0) || msg == EM_GETLINE;
 }
@@ -172,20 +219,25 @@ void Reset() { TheState() = State(); }
 
 HWND AddWindow(HWND parent, const char* className, const char* title, DWORD processId,
                DWORD threadId) {
-  std::vector<Window>& windows = TheState().windows;
-  windows.push_back({parent, className, title, processId, threadId, "", Behaviour(), true});
+  std::deque<Window>& windows = TheState().windows;
+  windows.push_back(
+      {parent, className, title, processId, threadId, "", Behaviour(), true, {}, false, 0});
   return HandleOf(windows.size() - 1);
 }
 
 void RemoveWindow(HWND hwnd) {
   Get(hwnd).alive = false;
-  std::vector<Window>& windows = TheState().windows;
+  std::deque<Window>& windows = TheState().windows;
   for (size_t i = 0; i < windows.size(); ++i) {
     if (windows[i].alive && windows[i].parent == hwnd) RemoveWindow(HandleOf(i));
   }
 }
 
-void SetText(HWND hwnd, const std::string& text) { Get(hwnd).text = text; }
+void SetText(HWND hwnd, const std::string& text) {
+  Window& window = Get(hwnd);
+  window.text = text;
+  window.laidOut = false;
+}
 const std::string& Text(HWND hwnd) { return Get(hwnd).text; }
 Behaviour& BehaviourOf(HWND hwnd) { return Get(hwnd).behaviour; }
 const std::vector<Call>& Log() { return TheState().log; }
@@ -210,7 +262,7 @@ HWND WINAPI FindWindowExA(HWND hwndParent, HWND hwndChildAfter, LPCSTR className
   TheState().log.push_back(call);
   // Like user32: a parent that names no window fails the lookup.
   if (hwndParent != nullptr && standin::Find(hwndParent) == nullptr) return nullptr;
-  std::vector<Window>& windows = TheState().windows;
+  std::deque<Window>& windows = TheState().windows;
   bool passed = hwndChildAfter == nullptr;
   for (size_t i = 0; i < windows.size(); ++i) {
     const Window& w = windows[i];
@@ -233,7 +285,7 @@ HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName) {
   call.className = standin::Optional(className);
   call.title = standin::Optional(windowName);
   TheState().log.push_back(call);
-  std::vector<Window>& windows = TheState().windows;
+  std::deque<Window>& windows = TheState().windows;
   for (size_t i = 0; i < windows.size(); ++i) {
     const Window& w = windows[i];
     if (!w.alive || w.parent != nullptr) continue;
@@ -253,7 +305,7 @@ LRESULT WINAPI SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
   TheState().log.push_back(call);
   Window* window = standin::Find(hwnd);
   if (window == nullptr) return 0;
-  return standin::Answer(*window, msg, wParam, lParam);
+  return standin::Deliver(*window, msg, wParam, lParam);
 }
 
 LRESULT WINAPI SendMessageTimeoutA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
@@ -279,7 +331,8 @@ LRESULT WINAPI SendMessageTimeoutA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
     }
     return 0;
   }
-  const LRESULT answer = standin::Answer(*window, msg, wParam, lParam);
+  const LRESULT answer = standin::Deliver(*window, msg, wParam, lParam);
+  if (window->behaviour.timesOutAfterAnswer) return 0;
   if (result != nullptr) *result = static_cast<DWORD_PTR>(answer);
   return 1;
 }

@@ -6,6 +6,7 @@
 // WM_GETTEXTLENGTH and WM_GETTEXT give paragraph breaks as CR LF; line indexes count a
 // break as one character; EM_GETLINE copies a line with its paragraph mark as CR, then a
 // zero byte when room is left; display lines may be wrapped with no break between them.
+// Across processes EM_GETLINE brings only half its size right, as Wine carries it.
 
 #include <windows.h>
 
@@ -35,8 +36,14 @@ struct Behaviour {
   bool answersLineMessages = true;
   /// Display lines hold at most this many characters of a paragraph; 0: no wrapping.
   int32_t wrapWidth = 0;
+  /// The send reports a timeout although the control answered (and wrote its buffer):
+  /// the answer came just as the wait ran out.
+  bool timesOutAfterAnswer = false;
   /// Runs as each message arrives, before it is answered (e.g. the host prints more).
-  std::function<void(UINT msg)> onMessage;
+  std::function<void(UINT msg, WPARAM wParam)> onMessage;
+  /// A window procedure of its own: answers in |*answer| and yields true for the
+  /// messages it takes; the rest get the rich edit's answers.
+  std::function<bool(UINT msg, WPARAM wParam, LPARAM lParam, LRESULT* answer)> procedure;
 };
 
 /// One call the library made into the window system.
