@@ -154,7 +154,14 @@ double ReferenceDecimalToDouble(bool negative, const std::string& digits, int64_
 
   // value = num / den exactly.
   BigInt num;
-  for (char c : significant) num.MultiplyAdd(10u, static_cast<uint32_t>(c - '0'));
+  for (size_t i = 0; i < significant.size(); i += 9) {  // nine digits a step
+    const size_t n = std::min<size_t>(9, significant.size() - i);
+    uint32_t chunk = 0, scale = 1;
+    for (size_t j = 0; j < n; ++j, scale *= 10) {
+      chunk = chunk * 10 + static_cast<uint32_t>(significant[i + j] - '0');
+    }
+    num.MultiplyAdd(scale, chunk);
+  }
   BigInt den(1);
   if (exponent >= 0) {
     num.MultiplyByPowerOfTen(exponent);
