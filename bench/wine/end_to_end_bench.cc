@@ -1,0 +1,234 @@
+// end_to_end_bench: what a call of GetMassProp costs against the sample host, beside
+// floors measured in the same run, under Wine.
+//
+//  (a) a 65,000-character history: GetMassProp against the bare floor, this program
+//      itself sending WM_GETTEXTLENGTH and WM_GETTEXT to the same control; goal at most
+//      1.05x, since the library's own work should vanish in the one copy it must make.
+//  (b) a 2,000,000-character history against a 200,000-character one; goal at most
+//      1.5x, since a call reads about 65,000 bytes of lines, whatever the history holds.
+//
+// Figures and ratios only, the median over rounds after warm-up; no pass or fail.
+//
+//   end_to_end_bench [ROUNDS [SECONDS_PER_TIMING]]     (defaults 7 and 0.25)
+
+#include <windows.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "tests/wine/sample_host_process.h"
+#include "tools/massprop-query/load_mass_prop.h"
+
+namespace {
+
+constexpr int kWarmUpRounds = 2;
+constexpr int kTranscriptCapacity = 65000;
+
+// One block of results, each value told apart by |serial| so that an answer shows which
+// block it came from. Line ends are CR LF, which the rich edit also counts as two.
+std::string ResultBlock(int serial) {
+  char block[512];
+  std::snprintf(block, sizeof block,
+                "Command: AREA\r\nSelect a region: R%d\r\n"
+                "Area = %d.2500, Perimeter = %d.5000 (region R%d, mm)\r\n"
+                "Command: CENTROID\r\nSelect a region: R%d\r\n"
+                "Area Centroid = %d.1250,%d.7500 (region R%d, mm)\r\n"
+                "Command: VOLUME\r\nSelect a solid: S%d\r\n"
+                "Volume = %d.0625 (solid S%d, mm^3)\r\n",
+                serial, serial, serial, serial, serial, serial, serial, serial, serial,
+                serial, serial);
+  return block;
+}
+
+// A history of exactly |length| characters: older result blocks, a filler line that
+// makes the length exact, and the newest results last, ending in a line with "(".
+std::string History(size_t length) {
+  const std::string newest =
+      "Command: AREA\r\nSelect a region: R0\r\n"
+      "Area = 7.25, Perimeter = 11.0 (newest)\r\n"
+      "Command: CENTROID\r\nSelect a region: R0\r\n"
+      "Area Centroid = 1.5,2.5 (newest)\r\n"
+      "Command: VOLUME\r\nSelect a solid: S0\r\n"
+      "Volume = 42.125 (newest)";
+  std::string text;
+  text.reserve(length);
+  for (int serial = 1;; ++serial) {
+    const std::string block = ResultBlock(serial);
+    if (text.size() + block.size() + newest.size() + 64 > length) break;
+    text += block;
+  }
+  // The loop left at least 64 characters, so the filler line always has room.
+  const size_t filler = length - text.size() - newest.size();
+  text += "Note: " + std::string(filler - 8, '-') + "\r\n";
+  text += newest;
+  return text;
+}
+
+double Now() {
+  static LARGE_INTEGER frequency = [] {
+    LARGE_INTEGER f;
+    QueryPerformanceFrequency(&f);  // never fails on systems since Windows XP
+    return f;
+  }();
+  LARGE_INTEGER t;
+  QueryPerformanceCounter(&t);
+  return static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
+}
+
+template <typename F>
+double MicrosecondsPerCall(int calls, F f) {
+  const double start = Now();
+  for (int i = 0; i < calls; ++i) f();
+  return (Now() - start) * 1e6 / calls;
+}
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+volatile double g_sink;  // keeps every answer alive
+
+// The floor of (a): the two messages the library cannot do without, sent by the caller
+// itself with the same capacity into a buffer of the same size.
+char g_floorBuffer[kTranscriptCapacity];
+void BareRead(HWND hwndHistory) {
+  // WM_GETTEXTLENGTH: characters without the terminating zero.
+  const LRESULT length = SendMessageA(hwndHistory, WM_GETTEXTLENGTH, 0, 0);
+  const WPARAM capacity = static_cast<WPARAM>(std::min<LRESULT>(length, kTranscriptCapacity));
+  // WM_GETTEXT: at most capacity - 1 characters and a zero; answers the count copied.
+  g_sink = static_cast<double>(
+      SendMessageA(hwndHistory, WM_GETTEXT, capacity, reinterpret_cast<LPARAM>(g_floorBuffer)));
+}
+
+// Starts |host| holding |history|, handed over in whole lines of at most about 50,000
+// characters: a rich edit takes a long history far faster in parts than in one piece.
+bool StartHost(SampleHostProcess* host, const std::string& history) {
+  constexpr size_t kPart = 50000;
+  size_t end = std::min(history.size(), kPart);
+  if (end < history.size()) end = history.rfind('\n', end - 1) + 1;
+  SampleHostOptions options;
+  options.history = history.substr(0, end);
+  if (!host->Start(options)) return false;
+  while (end < history.size()) {
+    const size_t begin = end;
+    end = std::min(history.size(), begin + kPart);
+    if (end < history.size()) end = history.rfind('\n', end - 1) + 1;
+    if (!host->AppendHistory(history.substr(begin, end - begin))) return false;
+  }
+  return true;
+}
+
+// The medians over the measured rounds of two alternatives timed in turn, and of their
+// per-round ratio |second| / |first|.
+struct Comparison {
+  double first;
+  double second;
+  double ratio;
+  double lowestRatio;
+  double highestRatio;
+};
+
+// How many calls fill about |seconds|, judged by one call; at least one.
+template <typename F>
+int CallsFor(double seconds, F f) {
+  const double once = MicrosecondsPerCall(1, f) * 1e-6;
+  return static_cast<int>(std::min(10000.0, std::max(1.0, seconds / once)));
+}
+
+template <typename F, typename G>
+Comparison Compare(int rounds, double secondsPerTiming, F first, G second) {
+  const int firstCalls = CallsFor(secondsPerTiming, first);
+  const int secondCalls = CallsFor(secondsPerTiming, second);
+  std::vector<double> firsts, seconds, ratios;
+  for (int round = 0; round < kWarmUpRounds + rounds; ++round) {
+    double a, b;
+    // Taking turns at going first keeps a drift of the machine out of the ratio.
+    if (round % 2 == 0) {
+      a = MicrosecondsPerCall(firstCalls, first);
+      b = MicrosecondsPerCall(secondCalls, second);
+    } else {
+      b = MicrosecondsPerCall(secondCalls, second);
+      a = MicrosecondsPerCall(firstCalls, first);
+    }
+    if (round < kWarmUpRounds) continue;
+    firsts.push_back(a);
+    seconds.push_back(b);
+    ratios.push_back(b / a);
+  }
+  return {Median(firsts), Median(seconds), Median(ratios),
+          *std::min_element(ratios.begin(), ratios.end()),
+          *std::max_element(ratios.begin(), ratios.end())};
+}
+
+void PrintComparison(const char* firstName, const char* secondName, const Comparison& c,
+                     const char* goal) {
+  std::printf("  %-44s %10.1f us per call\n", firstName, c.first);
+  std::printf("  %-44s %10.1f us per call\n", secondName, c.second);
+  std::printf("  %-44s %10.3fx (rounds %.3fx to %.3fx; goal %s)\n", "median ratio", c.ratio,
+              c.lowestRatio, c.highestRatio, goal);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+  const double secondsPerTiming = argc > 2 ? std::max(0.001, std::atof(argv[2])) : 0.25;
+
+  char message[8192];
+  const PFN_GETMASSPROP getMassProp = LoadMassPropBesideProgram(message, sizeof message);
+  if (getMassProp == nullptr) {
+    std::fprintf(stderr, "end_to_end_bench: %s\n", message);
+    return 1;
+  }
+
+  // Unbuffered, so that the figures show up as they are measured.
+  std::setvbuf(stdout, nullptr, _IONBF, 0);
+  const size_t kLengths[] = {65000, 200000, 2000000};
+  SampleHostProcess hosts[3];
+  std::printf("end_to_end_bench: GetMassProp against sample-host.exe under Wine\n");
+  std::printf("(medians of %d rounds, each timing as many calls as fill %.2f s or one call,"
+              " after %d warm-up rounds)\n\n",
+              rounds, secondsPerTiming, kWarmUpRounds);
+  for (int i = 0; i < 3; ++i) {
+    const double startTime = Now();
+    if (!StartHost(&hosts[i], History(kLengths[i]))) {
+      std::fprintf(stderr, "end_to_end_bench: %s\n", hosts[i].error().c_str());
+      return 1;
+    }
+    // WM_GETTEXTLENGTH: the control's own count, CR LF as two characters.
+    const LRESULT reported = SendMessageA(hosts[i].history(), WM_GETTEXTLENGTH, 0, 0);
+    std::printf("history of %7zu characters (the control reports %ld, the host took %.1f s"
+                " to start)\n",
+                kLengths[i], static_cast<long>(reported), Now() - startTime);
+    const double callTime = Now();
+    const double area = getMassProp(hosts[i].frame(), 1);
+    std::printf("  answers %g, %g, %g (newest: 7.25, 1.5, 42.125; first call %.1f ms)\n", area,
+                getMassProp(hosts[i].frame(), 2), getMassProp(hosts[i].frame(), 4),
+                (Now() - callTime) * 1e3);
+  }
+
+  const HWND frame65k = hosts[0].frame(), history65k = hosts[0].history();
+  const HWND frame200k = hosts[1].frame(), frame2m = hosts[2].frame();
+
+  std::printf("\n(a) 65,000-character history: the library against the bare two messages\n");
+  PrintComparison(
+      "bare WM_GETTEXTLENGTH + WM_GETTEXT", "GetMassProp(frame, 1)",
+      Compare(rounds, secondsPerTiming, [&] { BareRead(history65k); },
+              [&] { g_sink = getMassProp(frame65k, 1); }),
+      "<= 1.05x");
+
+  std::printf("\n(b) long histories: 2,000,000 characters against 200,000\n");
+  PrintComparison(
+      "GetMassProp(frame, 1), 200,000 characters", "GetMassProp(frame, 1), 2,000,000 characters",
+      Compare(rounds, secondsPerTiming, [&] { g_sink = getMassProp(frame200k, 1); },
+              [&] { g_sink = getMassProp(frame2m, 1); }),
+      "<= 1.5x");
+
+  for (SampleHostProcess& host : hosts) host.Stop();
+  return 0;
+}
