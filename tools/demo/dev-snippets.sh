@@ -11,7 +11,7 @@ demo() {
 
 # ./dev bench: the native benchmarks, then the end-to-end ones under Wine (the DLL against
 # the sample host, beside floors measured in the same run). Arguments go to the native
-# benchmarks; MASSPROP_WINE_BENCH_ARGS ("ROUNDS CALLS") to the Wine ones.
+# benchmarks; MASSPROP_WINE_BENCH_ARGS ("ROUNDS SECONDS_PER_TIMING") to the Wine ones.
 bench() {
   ensure_packages
   build bench
@@ -22,7 +22,7 @@ bench() {
   build win32
   wine_session
   for b in "$top"/build/win32/*_bench.exe; do
-    # shellcheck disable=SC2086  # the rounds and calls are two words on purpose
+    # shellcheck disable=SC2086  # two words on purpose
     if [ -e "$b" ]; then wine "$b" ${MASSPROP_WINE_BENCH_ARGS:-}; fi
   done
 }
