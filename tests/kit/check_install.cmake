@@ -1,8 +1,9 @@
 # cmake -DBUILD_DIR=... -DPREFIX=... -DCC=... -DCALLER=... -DWINE_RUN=... -P check_install.cmake
-# Installs the win32 build into PREFIX, checks the layout, then builds caller.c against the
-# installed header and import library alone and runs it beside the installed DLL.
+# Installs the win32 build into PREFIX, stripped as ./dev package ships it, checks the
+# layout, then builds caller.c against the installed header and import library alone and
+# runs it beside the installed DLL.
 file(REMOVE_RECURSE ${PREFIX})
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX}
+execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} --strip
                 OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 
 foreach(file bin/massprop.dll include/massprop.h lib/libmassprop.dll.a lib/massprop.lib)
