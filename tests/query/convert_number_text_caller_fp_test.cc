@@ -255,8 +255,10 @@ TEST(ConvertNumberTextCallerFpTest, AnswersAndSettingsSurviveTheCallersSettings)
 
 #endif
 
+#if defined(__i386__) || defined(__x86_64__)
 // The table above is worth its place: multiplying (or dividing) in 64-bit precision and
-// then storing the double gives the wrong neighbour for every one of its inputs.
+// then storing the double gives the wrong neighbour for every one of its inputs. (Here
+// long double is the x87's 64-bit format.)
 TEST(ConvertNumberTextCallerFpTest, TableInputsRoundWronglyInExtendedPrecision) {
 #if defined(__i386__)
   CallerFloatingPoint extended(kSettings[0]);
@@ -267,6 +269,7 @@ TEST(ConvertNumberTextCallerFpTest, TableInputsRoundWronglyInExtendedPrecision) 
     EXPECT_NE(Bits(naive), Bits(r.value)) << r.text;
   }
 }
+#endif
 
 TEST(ConvertNumberTextCallerFpTest, AllocatesNothing) {
   const std::vector<NumberTextCase> cases = AllCases();
