@@ -78,6 +78,45 @@ TEST(ImportLibrary, ExportFoundByPlainNameAndOrdinalOnly) {
   }
 }
 
+// One call made by hand as any stdcall caller makes it: the two arguments pushed, the
+// call, then the answer taken from ST(0). Yields how far the stack pointer moved across
+// the call: 0 when the callee removed its 8 bytes, as stdcall requires.
+int32_t CallByHand(FARPROC function, HWND hwndParent, uint32_t kind, double* answer) {
+  uint32_t kindArg = kind;
+  HWND hwndArg = hwndParent;
+  FARPROC target = function;
+  int32_t moved = 0;
+  // ESI keeps the stack pointer across the call (the callee preserves it); the
+  // arguments and the target sit in registers the call may clobber, never on the stack
+  // that the pushes move.
+  __asm__ volatile(
+      "movl %%esp, %%esi\n\t"
+      "pushl %[kind]\n\t"
+      "pushl %[hwnd]\n\t"
+      "call *%[target]\n\t"
+      "movl %%esp, %[moved]\n\t"
+      "subl %%esi, %[moved]\n\t"
+      "movl %%esi, %%esp"
+      : "=t"(*answer), [moved] "=&D"(moved), [kind] "+a"(kindArg), [hwnd] "+c"(hwndArg),
+        [target] "+d"(target)
+      :
+      : "esi", "memory", "cc", "st(1)", "st(2)", "st(3)", "st(4)", "st(5)", "st(6)",
+        "st(7)");
+  return moved;
+}
+
+TEST(ImportLibrary, ExportIsStdcallWithTheDoubleInST0) {
+  const HMODULE library = GetModuleHandleA("massprop.dll");
+  ASSERT_NE(library, nullptr);
+  const FARPROC function = GetProcAddress(library, "GetMassProp");
+  ASSERT_NE(function, nullptr);
+  for (const HostFreeCase& c : kHostFree) {
+    double answer = -1.0;
+    EXPECT_EQ(CallByHand(function, nullptr, c.kind, &answer), 0) << "kind " << c.kind;
+    EXPECT_EQ(BitsOf(answer), BitsOf(c.answer)) << "kind " << c.kind;
+  }
+}
+
 TEST(Callers, EveryBuildAnswersTheHostFreeKinds) {
   for (const char* caller : kCallers) {
     const std::map<uint32_t, uint64_t> answers = RunCaller(caller, "");
