@@ -5,31 +5,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <map>
-#include <sstream>
 #include <string>
 
 #include "include/massprop.h"
-#include "tests/kit/run_captured.h"
+#include "tests/kit/caller_runs.h"
 #include "tests/wine/sample_host_process.h"
 
 namespace {
-
-uint64_t BitsOf(double value) {
-  uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
-std::map<uint32_t, uint64_t> ParseAnswers(const std::string& output) {
-  std::map<uint32_t, uint64_t> answers;
-  std::istringstream lines(output);
-  uint32_t kind;
-  uint64_t bits;
-  while (lines >> std::dec >> kind >> std::hex >> bits) answers[kind] = bits;
-  return answers;
-}
 
 // Two rounds of results; only the newest may answer. The last "(" ends every number
 // text, so each answer is the number right after its label.
@@ -45,13 +28,16 @@ constexpr char kHistory[] =
     "Command: ";
 
 const std::map<uint32_t, double> kAnswers = {
-    {0, 0.0},  {MASSPROP_AREA, 12.75},   {MASSPROP_AREA_CENTROID_X, -3.5},
-    {MASSPROP_FIXED_3, 3.0}, {MASSPROP_VOLUME, 250.0}, {MASSPROP_FIXED_5, 5.0},
-    {MASSPROP_FIXED_6, 6.0}, {7, 0.0},  {4294967295u, 0.0},
+    {0, 0.0},
+    {MASSPROP_AREA, 12.75},
+    {MASSPROP_AREA_CENTROID_X, -3.5},
+    {MASSPROP_FIXED_3, 3.0},
+    {MASSPROP_VOLUME, 250.0},
+    {MASSPROP_FIXED_5, 5.0},
+    {MASSPROP_FIXED_6, 6.0},
+    {7, 0.0},
+    {4294967295u, 0.0},
 };
-
-const char* const kCallers[] = {"kit_c_caller.exe", "kit_clang_caller.exe",
-                                "kit_msvc_caller.exe"};
 
 TEST(HostCallers, EveryBuildGetsTheNewestAnswers) {
   SampleHostOptions options;
@@ -67,12 +53,10 @@ TEST(HostCallers, EveryBuildGetsTheNewestAnswers) {
   }
   const std::string window =
       std::to_string(static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(host.frame())));
-  for (const char* caller : kCallers) {
-    std::string output;
-    const long exitCode =
-        RunCaptured("\"" + BesideThisProgram(caller) + "\" " + window, &output, 30000);
-    EXPECT_EQ(exitCode, 0) << caller << " printed:\n" << output;
-    EXPECT_EQ(ParseAnswers(output), expected) << caller << " printed:\n" << output;
+  for (const char* program : kCallerPrograms) {
+    const CallerRun run = RunCaller(program, window);
+    EXPECT_EQ(run.exitCode, 0) << program << " printed:\n" << run.output;
+    EXPECT_EQ(run.answers, expected) << program << " printed:\n" << run.output;
   }
   EXPECT_TRUE(host.Stop());
 }

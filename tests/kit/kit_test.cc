@@ -7,30 +7,12 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-#include <map>
-#include <sstream>
 #include <string>
 
 #include "include/massprop.h"
-#include "tests/kit/run_captured.h"
+#include "tests/kit/caller_runs.h"
 
 namespace {
-
-uint64_t BitsOf(double value) {
-  uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
-
-// Answers by kind, from the "KIND BITS" lines the callers print.
-std::map<uint32_t, uint64_t> ParseAnswers(const std::string& output) {
-  std::map<uint32_t, uint64_t> answers;
-  std::istringstream lines(output);
-  uint32_t kind;
-  uint64_t bits;
-  while (lines >> std::dec >> kind >> std::hex >> bits) answers[kind] = bits;
-  return answers;
-}
 
 // Kinds whose answer does not depend on any host, also with other hosts running.
 struct HostFreeCase {
@@ -41,19 +23,6 @@ constexpr HostFreeCase kHostFree[] = {
     {MASSPROP_FIXED_3, 3.0}, {MASSPROP_FIXED_5, 5.0}, {MASSPROP_FIXED_6, 6.0},
     {0, 0.0},                {7, 0.0},                {4294967295u, 0.0},
 };
-
-// The same caller source built three ways: gcc and clang for the mingw target through
-// libmassprop.dll.a, and clang for the MSVC target through massprop.lib.
-const char* const kCallers[] = {"kit_c_caller.exe", "kit_clang_caller.exe",
-                                "kit_msvc_caller.exe"};
-
-std::map<uint32_t, uint64_t> RunCaller(const char* caller, const std::string& argument) {
-  std::string output;
-  const long exitCode =
-      RunCaptured("\"" + BesideThisProgram(caller) + "\" " + argument, &output, 30000);
-  EXPECT_EQ(exitCode, 0) << caller << " printed:\n" << output;
-  return ParseAnswers(output);
-}
 
 TEST(ImportLibrary, FixedAndUnknownKindsAnswerWithoutAHost) {
   for (const HostFreeCase& c : kHostFree) {
@@ -118,13 +87,14 @@ TEST(ImportLibrary, ExportIsStdcallWithTheDoubleInST0) {
 }
 
 TEST(Callers, EveryBuildAnswersTheHostFreeKinds) {
-  for (const char* caller : kCallers) {
-    const std::map<uint32_t, uint64_t> answers = RunCaller(caller, "");
-    EXPECT_EQ(answers.size(), 9u) << caller;
+  for (const char* program : kCallerPrograms) {
+    const CallerRun run = RunCaller(program, "");
+    EXPECT_EQ(run.exitCode, 0) << program << " printed:\n" << run.output;
+    EXPECT_EQ(run.answers.size(), 9u) << program << " printed:\n" << run.output;
     for (const HostFreeCase& c : kHostFree) {
-      const auto found = answers.find(c.kind);
-      ASSERT_NE(found, answers.end()) << caller << " kind " << c.kind;
-      EXPECT_EQ(found->second, BitsOf(c.answer)) << caller << " kind " << c.kind;
+      const auto found = run.answers.find(c.kind);
+      ASSERT_NE(found, run.answers.end()) << program << " kind " << c.kind;
+      EXPECT_EQ(found->second, BitsOf(c.answer)) << program << " kind " << c.kind;
     }
   }
 }

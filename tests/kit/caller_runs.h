@@ -1,0 +1,27 @@
+#ifndef MASSPROP_TESTS_KIT_CALLER_RUNS_H_
+#define MASSPROP_TESTS_KIT_CALLER_RUNS_H_
+
+#include <cstdint>
+#include <map>
+#include <string>
+
+/// The callers built beside this program from the same source by three toolchains: gcc
+/// and clang for the mingw target through libmassprop.dll.a, clang for the MSVC target
+/// through massprop.lib.
+extern const char* const kCallerPrograms[3];
+
+/// |value|'s IEEE 754 bit pattern, so that answers compare exactly (-0.0 included).
+uint64_t BitsOf(double value);
+
+/// What one caller run printed: its exit code, its output, and its answers by kind.
+struct CallerRun {
+  long exitCode;
+  std::string output;
+  std::map<uint32_t, uint64_t> answers;
+};
+
+/// Runs |program| (one of kCallerPrograms) with |argument| (the window, in decimal, or
+/// empty for none) and parses its "KIND BITS" lines.
+CallerRun RunCaller(const char* program, const std::string& argument);
+
+#endif  // MASSPROP_TESTS_KIT_CALLER_RUNS_H_
