@@ -2,7 +2,8 @@
 // TRANSCRIPT_CAPACITY, any kind. The transcript fills an allocation of exactly its
 // length and the number text has its own 80-byte allocation, so AddressSanitizer stops
 // any read or write outside them. The number text is checked against a plain
-// byte-by-byte reading of the rules; a finding aborts, which fails the run.
+// byte-by-byte reading of the rules, and its value against the exact big-integer
+// reference of the tests; a finding aborts, which fails the run.
 //
 // Input: byte 0 picks the kind; bytes 1 and 2 (little-endian) ask for a length; the rest
 // is the transcript, repeated to the asked length when that is longer.
@@ -11,10 +12,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "query/convert_number_text.h"
 #include "query/extract_value_text.h"
 #include "query/transcript.h"
+#include "tests/query/decimal_reference.h"
 
 namespace {
 
@@ -60,6 +63,42 @@ void ExpectedNumberText(const char* transcript, int32_t length, uint32_t kind, c
   for (int32_t i = 0; i < n; ++i) out[i] = transcript[start + i];
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+/// The number at the start of a zero-terminated text, read by the rules one byte at a
+/// time and converted exactly; +0.0 when no digit stands there.
+double ExpectedValue(const char* s) {
+  size_t i = 0;
+  while (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r')) ++i;
+  bool negative = false;
+  if (s[i] == '+' || s[i] == '-') negative = s[i++] == '-';
+  std::string digits;
+  int64_t fraction = 0;
+  bool point = false;
+  for (;; ++i) {
+    if (IsDigit(s[i])) {
+      digits.push_back(s[i]);
+      if (point) ++fraction;
+    } else if (s[i] == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits.empty()) return 0.0;
+  int64_t exponent = 0;
+  if (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D') {
+    size_t j = i + 1;
+    bool negativeExponent = false;
+    if (s[j] == '+' || s[j] == '-') negativeExponent = s[j++] == '-';
+    for (; IsDigit(s[j]); ++j) {
+      if (exponent < 1000000000000) exponent = exponent * 10 + (s[j] - '0');
+    }
+    if (negativeExponent) exponent = -exponent;
+  }
+  return ReferenceDecimalToDouble(negative, digits, exponent - fraction);
+}
+
 void Check(bool ok) {
   if (!ok) std::abort();
 }
@@ -98,5 +137,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(result == result);  // never NaN
   if (kind == 3 || kind == 5 || kind == 6) Check(result == static_cast<double>(kind));
   if (numberText[0] == '\0') Check(Bits(result) == 0);  // an empty text gives +0.0
+  Check(Bits(result) == Bits(ExpectedValue(expected)));
   return 0;
 }
