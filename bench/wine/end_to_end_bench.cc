@@ -228,6 +228,18 @@ int main(int argc, char** argv) {
       Compare(rounds, secondsPerTiming, [&] { g_sink = getMassProp(frame200k, 1); },
               [&] { g_sink = getMassProp(frame2m, 1); }),
       "<= 1.5x");
+  // Wine's rich edit counts its text afresh for every WM_GETTEXTLENGTH, which each call
+  // must send: that share of a call grows with the history whatever the read does.
+  const HWND history200k = hosts[1].history(), history2m = hosts[2].history();
+  const auto lengthOf = [](HWND hwnd) {
+    g_sink = static_cast<double>(SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0));
+  };
+  std::printf("  of which the one WM_GETTEXTLENGTH a call must send:\n");
+  PrintComparison(
+      "WM_GETTEXTLENGTH, 200,000 characters", "WM_GETTEXTLENGTH, 2,000,000 characters",
+      Compare(rounds, secondsPerTiming,
+              [&] { lengthOf(history200k); }, [&] { lengthOf(history2m); }),
+      "none, a floor");
 
   for (SampleHostProcess& host : hosts) host.Stop();
   return 0;
