@@ -9,7 +9,7 @@
 //
 // Figures and ratios only, the median over rounds after warm-up; no pass or fail.
 //
-//   end_to_end_bench [ROUNDS [SECONDS_PER_TIMING]]     (defaults 7 and 0.25)
+//   end_to_end_bench [ROUNDS [SECONDS_PER_ROUND]]     (defaults 9 and 0.5)
 
 #include <windows.h>
 
@@ -78,13 +78,6 @@ double Now() {
   return static_cast<double>(t.QuadPart) / static_cast<double>(frequency.QuadPart);
 }
 
-template <typename F>
-double MicrosecondsPerCall(int calls, F f) {
-  const double start = Now();
-  for (int i = 0; i < calls; ++i) f();
-  return (Now() - start) * 1e6 / calls;
-}
-
 double Median(std::vector<double> values) {
   std::sort(values.begin(), values.end());
   const size_t n = values.size();
@@ -133,31 +126,37 @@ struct Comparison {
   double highestRatio;
 };
 
-// How many calls fill about |seconds|, judged by one call; at least one.
 template <typename F>
-int CallsFor(double seconds, F f) {
-  const double once = MicrosecondsPerCall(1, f) * 1e-6;
-  return static_cast<int>(std::min(10000.0, std::max(1.0, seconds / once)));
+double SecondsFor(F f) {
+  const double start = Now();
+  f();
+  return Now() - start;
 }
 
+// The medians over |rounds| measured rounds, after kWarmUpRounds, of two alternatives
+// and of their per-round ratio |second| / |first|. Each round times as many pairs of
+// calls as fill about |secondsPerRound| (one pair at least), the two calls of a pair
+// next to each other and taking turns at going first, so that a machine busy with other
+// work weighs on both alike.
 template <typename F, typename G>
-Comparison Compare(int rounds, double secondsPerTiming, F first, G second) {
-  const int firstCalls = CallsFor(secondsPerTiming, first);
-  const int secondCalls = CallsFor(secondsPerTiming, second);
+Comparison Compare(int rounds, double secondsPerRound, F first, G second) {
+  const double onePair = SecondsFor(first) + SecondsFor(second);
+  const int pairs = static_cast<int>(std::min(10000.0, std::max(1.0, secondsPerRound / onePair)));
   std::vector<double> firsts, seconds, ratios;
   for (int round = 0; round < kWarmUpRounds + rounds; ++round) {
-    double a, b;
-    // Taking turns at going first keeps a drift of the machine out of the ratio.
-    if (round % 2 == 0) {
-      a = MicrosecondsPerCall(firstCalls, first);
-      b = MicrosecondsPerCall(secondCalls, second);
-    } else {
-      b = MicrosecondsPerCall(secondCalls, second);
-      a = MicrosecondsPerCall(firstCalls, first);
+    double a = 0, b = 0;
+    for (int i = 0; i < pairs; ++i) {
+      if ((round + i) % 2 == 0) {
+        a += SecondsFor(first);
+        b += SecondsFor(second);
+      } else {
+        b += SecondsFor(second);
+        a += SecondsFor(first);
+      }
     }
     if (round < kWarmUpRounds) continue;
-    firsts.push_back(a);
-    seconds.push_back(b);
+    firsts.push_back(a * 1e6 / pairs);
+    seconds.push_back(b * 1e6 / pairs);
     ratios.push_back(b / a);
   }
   return {Median(firsts), Median(seconds), Median(ratios),
@@ -176,8 +175,8 @@ void PrintComparison(const char* firstName, const char* secondName, const Compar
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
-  const double secondsPerTiming = argc > 2 ? std::max(0.001, std::atof(argv[2])) : 0.25;
+  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+  const double secondsPerRound = argc > 2 ? std::max(0.001, std::atof(argv[2])) : 0.5;
 
   char message[8192];
   const PFN_GETMASSPROP getMassProp = LoadMassPropBesideProgram(message, sizeof message);
@@ -191,9 +190,9 @@ int main(int argc, char** argv) {
   const size_t kLengths[] = {65000, 200000, 2000000};
   SampleHostProcess hosts[3];
   std::printf("end_to_end_bench: GetMassProp against sample-host.exe under Wine\n");
-  std::printf("(medians of %d rounds, each timing as many calls as fill %.2f s or one call,"
-              " after %d warm-up rounds)\n\n",
-              rounds, secondsPerTiming, kWarmUpRounds);
+  std::printf("(medians of %d rounds of about %.2f s each, or one pair of calls, after %d"
+              " warm-up rounds)\n\n",
+              rounds, secondsPerRound, kWarmUpRounds);
   for (int i = 0; i < 3; ++i) {
     const double startTime = Now();
     if (!StartHost(&hosts[i], History(kLengths[i]))) {
@@ -218,14 +217,14 @@ int main(int argc, char** argv) {
   std::printf("\n(a) 65,000-character history: the library against the bare two messages\n");
   PrintComparison(
       "bare WM_GETTEXTLENGTH + WM_GETTEXT", "GetMassProp(frame, 1)",
-      Compare(rounds, secondsPerTiming, [&] { BareRead(history65k); },
+      Compare(rounds, secondsPerRound, [&] { BareRead(history65k); },
               [&] { g_sink = getMassProp(frame65k, 1); }),
       "<= 1.05x");
 
   std::printf("\n(b) long histories: 2,000,000 characters against 200,000\n");
   PrintComparison(
       "GetMassProp(frame, 1), 200,000 characters", "GetMassProp(frame, 1), 2,000,000 characters",
-      Compare(rounds, secondsPerTiming, [&] { g_sink = getMassProp(frame200k, 1); },
+      Compare(rounds, secondsPerRound, [&] { g_sink = getMassProp(frame200k, 1); },
               [&] { g_sink = getMassProp(frame2m, 1); }),
       "<= 1.5x");
   // Wine's rich edit counts its text afresh for every WM_GETTEXTLENGTH, which each call
@@ -237,7 +236,7 @@ int main(int argc, char** argv) {
   std::printf("  of which the one WM_GETTEXTLENGTH a call must send:\n");
   PrintComparison(
       "WM_GETTEXTLENGTH, 200,000 characters", "WM_GETTEXTLENGTH, 2,000,000 characters",
-      Compare(rounds, secondsPerTiming,
+      Compare(rounds, secondsPerRound,
               [&] { lengthOf(history200k); }, [&] { lengthOf(history2m); }),
       "none, a floor");
 

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+#include <vector>
 
 #include "tools/massprop-query/command_line.h"
 #include "tools/massprop-query/find_host_window.h"
@@ -20,7 +21,6 @@ namespace {
 
 constexpr int kExitUnusableLibrary = 1;
 constexpr int kExitUsage = 2;
-constexpr int kMaxKinds = 1024;
 
 const char kUsage[] =
     "usage: massprop-query [--window HWND] KIND...\n"
@@ -51,8 +51,7 @@ int Usage(const char* problem, const char* argument) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  uint32_t kinds[kMaxKinds];
-  int kindCount = 0;
+  std::vector<uint32_t> kinds;
   bool windowGiven = false;
   uint32_t window = 0;
 
@@ -71,12 +70,12 @@ int main(int argc, char** argv) {
       continue;
     }
     if (arg[0] == '-' && arg[1] == '-') return Usage("unknown option", arg);
-    if (kindCount == kMaxKinds) return Usage("too many kinds", nullptr);
-    if (!ParseKind(arg, &kinds[kindCount]))
+    uint32_t kind = 0;
+    if (!ParseKind(arg, &kind))
       return Usage("kind is not a decimal number from 0 to 4294967295:", arg);
-    ++kindCount;
+    kinds.push_back(kind);
   }
-  if (kindCount == 0) return Usage("no kind given", nullptr);
+  if (kinds.empty()) return Usage("no kind given", nullptr);
 
   char message[8192];
   const PFN_GETMASSPROP getMassProp = LoadMassPropBesideProgram(message, sizeof message);
@@ -91,6 +90,6 @@ int main(int argc, char** argv) {
                               : FindHostWindow();
   // The C locale is never changed here, so "%.17g" prints every double so that it reads
   // back to the same bits, with "." as the decimal point.
-  for (int i = 0; i < kindCount; ++i) std::printf("%.17g\n", getMassProp(hwndParent, kinds[i]));
+  for (const uint32_t kind : kinds) std::printf("%.17g\n", getMassProp(hwndParent, kind));
   return std::fflush(stdout) == 0 ? 0 : kExitUnusableLibrary;
 }
