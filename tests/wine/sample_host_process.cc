@@ -100,17 +100,18 @@ bool SampleHostProcess::Start(const SampleHostOptions& options) {
   const DWORD woken = WaitForMultipleObjects(2, waits, FALSE, kReadyTimeoutMs);
   CloseHandle(ready);
   if (woken != WAIT_OBJECT_0) return Fail("sample-host did not get ready");
-  if (!FindWindows(options.floating)) return Fail("sample-host's windows not found");
+  floating_ = options.floating;
+  if (!FindWindows()) return Fail("sample-host's windows not found");
   if (!options.history.empty() && !SetHistory(options.history)) {
     return Fail("sample-host did not take its history");
   }
   return true;
 }
 
-bool SampleHostProcess::FindWindows(bool floating) {
+bool SampleHostProcess::FindWindows() {
   frame_ = FindTopLevelWindowOf(processId_, "MassPropSampleFrame");
-  outer_ = floating ? FindTopLevelWindowOf(processId_, "Afx:400000:8:10011:0:0") : nullptr;
-  HWND barParent = floating ? outer_ : frame_;
+  outer_ = floating_ ? FindTopLevelWindowOf(processId_, "Afx:400000:8:10011:0:0") : nullptr;
+  HWND barParent = floating_ ? outer_ : frame_;
   if (!frame_ || !barParent) return false;
   // FindWindowExA: the first direct child of that class and title, null when none.
   HWND bar = FindWindowExA(barParent, nullptr, "AfxControlBar42", "Command");
@@ -133,11 +134,12 @@ bool SampleHostProcess::SendCopyData(ULONG_PTR action, const std::string& bytes)
          answer == TRUE;
 }
 
-bool SampleHostProcess::SetHistory(const std::string& bytes) const {
-  return SendCopyData(kReplaceHistory, bytes);
+bool SampleHostProcess::SetHistory(const std::string& bytes) {
+  // The host may have put a new history control in the old one's place.
+  return SendCopyData(kReplaceHistory, bytes) && FindWindows();
 }
 
-bool SampleHostProcess::AppendHistory(const std::string& bytes) const {
+bool SampleHostProcess::AppendHistory(const std::string& bytes) {
   return SendCopyData(kAppendHistory, bytes);
 }
 

@@ -34,9 +34,10 @@ class SampleHostProcess {
   bool Start(const SampleHostOptions& options = SampleHostOptions());
 
   /// Replaces the whole history with |bytes|; false when the host did not take them.
-  bool SetHistory(const std::string& bytes) const;
+  /// A long history's control is replaced by a new window: history() follows it.
+  bool SetHistory(const std::string& bytes);
   /// Adds |bytes| at the end of the history; false when the host did not take them.
-  bool AppendHistory(const std::string& bytes) const;
+  bool AppendHistory(const std::string& bytes);
 
   /// Asks the host to close (WM_CLOSE to the frame) and waits up to |timeoutMs|, then
   /// ends it by force. True when it closed by itself.
@@ -54,11 +55,12 @@ class SampleHostProcess {
 
  private:
   bool Fail(const std::string& what);
-  bool FindWindows(bool floating);
+  bool FindWindows();
   bool SendCopyData(ULONG_PTR action, const std::string& bytes) const;
 
   HANDLE process_ = nullptr;
   DWORD processId_ = 0;
+  bool floating_ = false;
   HWND frame_ = nullptr;
   HWND outer_ = nullptr;
   HWND history_ = nullptr;

@@ -134,6 +134,10 @@ TEST(SampleHostTest, RichEditHoldsTwoMillionCharactersAndAnswersLineMessages) {
   // No word wrap: one control line per history line, and the empty one after the last.
   EXPECT_EQ(SendMessageA(host.history(), EM_GETLINECOUNT, 0, 0),
             static_cast<LRESULT>(history.size() / 17 + 1));
+  // Replacing a long history gives a new control, which history() follows.
+  ASSERT_TRUE(host.SetHistory("Area = 1.5 (a)\n"));
+  EXPECT_EQ(TextOf(host.history()), "Area = 1.5 (a)\r\n");
+  EXPECT_TRUE(host.Stop());
 }
 
 TEST(SampleHostTest, PlainHistoryAnswersNoLineMessages) {

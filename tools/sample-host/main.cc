@@ -3,7 +3,7 @@
 // history in it; it computes nothing.
 //
 // Usage: sample-host.exe [--title TEXT] [--layout docked|floating] [--plain-history]
-//                        [--history FILE] [--ready-event NAME]
+//                        [--history FILE] [--ready-event NAME] [--show]
 //   --title TEXT        title of the main frame (default "MassProp Sample Host").
 //   --layout docked     the "Command" bar is a direct child of the main frame (default).
 //   --layout floating   the bar sits under a top-level "Afx:400000:8:10011:0:0" window
@@ -14,9 +14,13 @@
 //   --history FILE      initial history: the file's bytes, in the ANSI code page, with
 //                       "\n" or "\r\n" line ends (default: empty).
 //   --ready-event NAME  sets the named event once every window exists.
+//   --show              shows the frame (and the floating window); without it they stay
+//                       hidden, which searches do not mind and which lets Wine close them
+//                       at once (a shown window takes it 2 seconds under Xvfb).
 // At run time WM_COPYDATA to the main frame changes the history: dwData 1 replaces it with
-// the bytes sent, dwData 2 appends them (answer TRUE when done). WM_CLOSE to the main
-// frame ends the program. Exit status 0, or 2 for a bad command line or a failed start.
+// the bytes sent, dwData 2 appends them (answer TRUE when done). Replacing a history of
+// more than 16,384 characters puts a new rich edit control (a new window) in the old one's
+// place, as Wine's control is slow to empty. WM_CLOSE to the main frame ends the program. Exit status 0, or 2 for a bad command line or a failed start.
 //
 // Window tree (class, title), docked:
 //   "MassPropSampleFrame" TEXT
@@ -49,11 +53,14 @@ constexpr ULONG_PTR kReplaceHistory = 1;
 constexpr ULONG_PTR kAppendHistory = 2;
 // Room for histories of many millions of characters; rich edit's default is 32,767.
 constexpr LPARAM kHistoryTextLimit = 64 * 1024 * 1024;
+// Histories up to this length are replaced inside the control, longer ones by a new one.
+constexpr std::string::size_type kClearInPlaceLimit = 16384;
 
 struct Options {
   std::string title = "MassProp Sample Host";
   bool floating = false;
   bool plainHistory = false;
+  bool show = false;
   std::string historyFile;
   std::string readyEvent;
 };
@@ -76,6 +83,8 @@ bool ParseOptions(int argc, char** argv, Options* options) {
     const bool hasValue = i + 1 < argc;
     if (arg == "--plain-history") {
       options->plainHistory = true;
+    } else if (arg == "--show") {
+      options->show = true;
     } else if (arg == "--title" && hasValue) {
       options->title = argv[++i];
     } else if (arg == "--layout" && hasValue) {
@@ -100,23 +109,57 @@ bool ReadFileBytes(const std::string& path, std::string* bytes) {
   return !in.bad();
 }
 
-void ShowHistory() {
-  if (g_host.plainHistory) {
-    SetPlainHistoryText(g_host.history, g_host.text);
-    return;
-  }
+std::wstring ToWide(const std::string& bytes) {
   // The rich edit control keeps wide text; the bytes are in the ANSI code page.
   // MultiByteToWideChar: with an output size of 0 it answers the count needed (no NUL
   // here, as the length is given); 0 on failure.
-  const int size = static_cast<int>(g_host.text.size());
+  const int size = static_cast<int>(bytes.size());
   std::wstring wide;
-  if (size > 0) {
-    const int needed = MultiByteToWideChar(CP_ACP, 0, g_host.text.data(), size, nullptr, 0);
-    wide.resize(static_cast<std::wstring::size_type>(needed));
-    MultiByteToWideChar(CP_ACP, 0, g_host.text.data(), size, &wide[0], needed);
+  if (size == 0) return wide;
+  const int needed = MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, nullptr, 0);
+  wide.resize(static_cast<std::wstring::size_type>(needed));
+  MultiByteToWideChar(CP_ACP, 0, bytes.data(), size, &wide[0], needed);
+  return wide;
+}
+
+// Puts |bytes| at the end of the rich edit control's text.
+void AppendToRichEdit(const std::string& bytes) {
+  const std::wstring wide = ToWide(bytes);
+  // EM_SETSEL: a start of -1 drops the selection and leaves the caret at the end.
+  // EM_REPLACESEL: wParam FALSE, no undo; also works on a read-only control.
+  SendMessageW(g_host.history, EM_SETSEL, static_cast<WPARAM>(-1), -1);
+  SendMessageW(g_host.history, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(wide.c_str()));
+}
+
+HWND CreateHistoryControl(HINSTANCE instance, HWND pane);
+void FillParent(HWND child, int top);
+
+// Empties the rich edit control, a long text by putting a new control in its place: Wine's
+// rich edit takes time that grows with the square of the line count to remove text (about
+// 45 seconds for 400,000 characters of short lines), but destroys a window at once.
+bool ClearRichEdit(std::string::size_type oldLength) {
+  if (oldLength <= kClearInPlaceLimit) {
+    // WM_SETTEXT: replaces the whole text.
+    SendMessageW(g_host.history, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
+    return true;
   }
-  // WM_SETTEXT: replaces the whole text; subject to the limit set with EM_EXLIMITTEXT.
-  SendMessageW(g_host.history, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(wide.c_str()));
+  DestroyWindow(g_host.history);
+  g_host.history = CreateHistoryControl(GetModuleHandleA(nullptr), g_host.pane);
+  if (!g_host.history) return false;
+  FillParent(g_host.history, 0);
+  return true;
+}
+
+// Makes the control hold g_host.text, of which |added| bytes at the end are new and the
+// rest was |oldLength| bytes long before.
+bool ShowHistory(bool replaced, std::string::size_type oldLength, const std::string& added) {
+  if (g_host.plainHistory) {
+    SetPlainHistoryText(g_host.history, g_host.text);
+    return true;
+  }
+  if (replaced && !ClearRichEdit(oldLength)) return false;
+  AppendToRichEdit(added);
+  return true;
 }
 
 // Lays each window out to fill its parent's client area below a strip for the title.
@@ -134,10 +177,12 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
         return FALSE;
       }
       const std::string bytes(static_cast<const char*>(data->lpData), data->cbData);
-      if (data->dwData == kReplaceHistory) g_host.text.clear();
-      g_host.text += NormaliseLineEnds(bytes);
-      ShowHistory();
-      return TRUE;
+      const bool replace = data->dwData == kReplaceHistory;
+      const std::string added = NormaliseLineEnds(bytes);
+      const std::string::size_type oldLength = g_host.text.size();
+      if (replace) g_host.text.clear();
+      g_host.text += added;
+      return ShowHistory(replace, oldLength, added) ? TRUE : FALSE;
     }
     case WM_DESTROY:
       PostQuitMessage(0);
@@ -180,6 +225,8 @@ HWND CreateHistoryControl(HINSTANCE instance, HWND pane) {
                               pane, nullptr, instance, nullptr);
   if (!hwnd) return nullptr;
   SendMessageW(hwnd, EM_EXLIMITTEXT, 0, kHistoryTextLimit);
+  // No undo: a history is only ever replaced or added to, never edited.
+  SendMessageW(hwnd, EM_SETUNDOLIMIT, 0, 0);
   // A line width of 1 turns word wrap off: each history line is one line of the control.
   SendMessageW(hwnd, EM_SETTARGETDEVICE, 0, 1);
   return hwnd;
@@ -225,8 +272,10 @@ bool CreateWindowTree(HINSTANCE instance, const Options& options) {
   FillParent(g_host.bar, options.floating ? 0 : 280);
   FillParent(g_host.pane, 0);
   FillParent(g_host.history, 0);
-  ShowWindow(g_host.frame, SW_SHOWNOACTIVATE);
-  if (g_host.outer) ShowWindow(g_host.outer, SW_SHOWNOACTIVATE);
+  if (options.show) {
+    ShowWindow(g_host.frame, SW_SHOWNOACTIVATE);
+    if (g_host.outer) ShowWindow(g_host.outer, SW_SHOWNOACTIVATE);
+  }
   return true;
 }
 
@@ -237,7 +286,7 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, &options)) {
     std::fprintf(stderr,
                  "usage: sample-host [--title TEXT] [--layout docked|floating] "
-                 "[--plain-history] [--history FILE] [--ready-event NAME]\n");
+                 "[--plain-history] [--history FILE] [--ready-event NAME] [--show]\n");
     return 2;
   }
   std::string initial;
@@ -253,7 +302,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   g_host.text = NormaliseLineEnds(initial);
-  ShowHistory();
+  ShowHistory(false, 0, g_host.text);
 
   if (!options.readyEvent.empty()) {
     // CreateEventA: opens the event when it exists already; null on failure.
