@@ -132,7 +132,7 @@ TEST_F(MassPropQuery, WholeDesktopFindsTheHostWithItsBarDocked) {
   ExpectAllAnswers(Query(AllKinds()));
 }
 
-TEST_F(MassPropQuery, WholeDesktopLeavesAFloatingBarToTheLibrary) {
+TEST_F(MassPropQuery, WholeDesktopFindsAFloatingBarToo) {
   StartHost(true);
   ExpectAllAnswers(Query(AllKinds()));
 }

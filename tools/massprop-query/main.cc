@@ -34,8 +34,8 @@ const char kUsage[] =
     "A host that is not found, or a history without the label, answers 0.\n"
     "\n"
     "  --window HWND  ask under this window (0x and hex digits, or decimal) instead of\n"
-    "                 the first top-level window whose command bar is docked; without\n"
-    "                 one, the library looks for a floating command bar itself\n"
+    "                 the first top-level window that holds a \"Command\" control bar\n"
+    "                 (a host's frame, or the window of its floating bar)\n"
     "  --help         this text\n"
     "\n"
     "Exit status: 0 answered, 1 massprop.dll could not be used or the answers not\n"
@@ -84,7 +84,7 @@ int main(int argc, char** argv) {
     return kExitUnusableLibrary;
   }
 
-  // A null parent is the library's own floating-bar search.
+  // With no such window the library still makes its own search, from a null parent.
   const HWND hwndParent = windowGiven
                               ? reinterpret_cast<HWND>(static_cast<uintptr_t>(window))
                               : FindHostWindow();
