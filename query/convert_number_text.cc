@@ -23,6 +23,13 @@ bool IsSpace(char c) {
 class DefaultFloatingPoint {
  public:
   DefaultFloatingPoint() {
+#if defined(__i386__)
+    // The 32-bit C run-time's fenv functions leave MXCSR alone: keep it ourselves, and
+    // mask its exceptions and set its rounding too, in case anything converts with SSE.
+    __asm__ volatile("stmxcsr %0" : "=m"(mxcsr_));
+    const uint32_t defaults = 0x1F80;
+    __asm__ volatile("ldmxcsr %0" : : "m"(defaults));
+#endif
     feholdexcept(&saved_);  // saves everything, clears the flags, masks all exceptions
     fesetround(FE_TONEAREST);
 #if defined(__i386__)
@@ -34,12 +41,20 @@ class DefaultFloatingPoint {
     __asm__ volatile("fldcw %0" : : "m"(cw));
 #endif
   }
-  ~DefaultFloatingPoint() { fesetenv(&saved_); }
+  ~DefaultFloatingPoint() {
+    fesetenv(&saved_);
+#if defined(__i386__)
+    __asm__ volatile("ldmxcsr %0" : : "m"(mxcsr_));
+#endif
+  }
   DefaultFloatingPoint(const DefaultFloatingPoint&) = delete;
   DefaultFloatingPoint& operator=(const DefaultFloatingPoint&) = delete;
 
  private:
   fenv_t saved_;
+#if defined(__i386__)
+  uint32_t mxcsr_ = 0;
+#endif
 };
 
 struct Scan {

@@ -35,7 +35,9 @@ void ExtractValueText(const char* transcript, int32_t length, uint32_t kind,
   }
   const int32_t p = FindLastSubstring(transcript, label.text, length);
   // 0 means "at 0" or "nowhere"; only a real label may give an answer.
-  if (p == 0 && FindSubstring(transcript, label.text, length, 0) != 0) return;
+  const auto m = static_cast<int32_t>(std::strlen(label.text));
+  if (p == 0 && (length < m || std::memcmp(transcript, label.text, static_cast<size_t>(m)) != 0))
+    return;
   const int32_t start = p + label.offset;
   if (start >= length) return;
   // A last "(" before the number (or none at all) must not cost the number: the text

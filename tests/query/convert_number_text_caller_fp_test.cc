@@ -122,6 +122,7 @@ const CallerSettings kSettings[] = {
     {"x87 precision 53 bits", 0x027F, 0x1F80},
     {"overflow, invalid and zero-divide unmasked", 0x0372, 0x1900},
     {"all of that, precision 64 bits, x87 rounding upwards", 0x0B72, 0x1900},
+    {"SSE rounding upwards", 0x037F, 0x5F80},
 };
 
 uint16_t ControlWord() {
