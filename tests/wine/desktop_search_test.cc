@@ -1,6 +1,6 @@
 // Calls whose search reaches the top-level windows of the whole desktop: the floating
-// layout, a null parent, no host. They see every other program's windows, so ctest runs
-// this program alone among the tests that start a sample host (RESOURCE_LOCK wine_desktop).
+// layout, a null parent, no host or a host that has gone. They see every other program's
+// top-level windows, so ctest keeps other floating hosts away (RESOURCE_LOCK wine_desktop).
 
 #include <windows.h>
 #include <richedit.h>
@@ -122,6 +122,19 @@ TEST_F(DesktopSearchTest, NoHostAnswersNothingFromOtherProgramsWindows) {
   EXPECT_EQ(library_(nullptr, 5), 5.0);
   EXPECT_EQ(library_(gone, 6), 6.0);
   DestroyWindow(plain);
+}
+
+TEST_F(DesktopSearchTest, HostThatExitsBetweenTwoCalls) {
+  SampleHostProcess docked;
+  SampleHostOptions options;
+  options.history = ResultLines(kDocked, "docked");
+  ASSERT_TRUE(docked.Start(options)) << docked.error();
+  const HWND frame = docked.frame();
+  ExpectAnswers(frame, kDocked, "a running host");
+  ASSERT_TRUE(docked.Stop());
+  // The handle now names no window: no history, and the fixed kinds still answer.
+  ExpectAnswers(frame, MassProps{0.0, 0.0, 0.0}, "a host that has exited");
+  EXPECT_EQ(library_(frame, 6), 6.0);
 }
 
 TEST_F(DesktopSearchTest, FloatingHostIsFoundDespiteDecoys) {

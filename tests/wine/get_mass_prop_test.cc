@@ -85,17 +85,6 @@ TEST_F(GetMassPropTest, SecondCallSeesTheChangedHistoryOnly) {
   EXPECT_EQ(library_(host_.frame(), 5), 5.0);
 }
 
-TEST_F(GetMassPropTest, HostThatExitsBetweenTwoCalls) {
-  const HWND frame = host_.frame();
-  ASSERT_EQ(library_(frame, 1), kNewest.area);
-  ASSERT_TRUE(host_.Stop());
-  // The handle now names no window: no history, fixed kinds still answer.
-  EXPECT_EQ(library_(frame, 1), 0.0);
-  EXPECT_EQ(library_(frame, 2), 0.0);
-  EXPECT_EQ(library_(frame, 3), 3.0);
-  EXPECT_EQ(library_(frame, 6), 6.0);
-}
-
 TEST_F(GetMassPropTest, TextArrivesInTheAnsiCodePage) {
   // The byte right after a label is skipped, whatever it is: a character that arrived as
   // more than one byte (UTF-8, UTF-16) would leave a byte before the number and answer 0.
