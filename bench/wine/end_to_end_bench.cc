@@ -220,6 +220,17 @@ int main(int argc, char** argv) {
       Compare(rounds, secondsPerRound, [&] { BareRead(history65k); },
               [&] { g_sink = getMassProp(frame65k, 1); }),
       "<= 1.05x");
+  // The library's share beyond the copy starts with the lookups of the docked chain.
+  const auto lookUp = [&] {
+    // FindWindowExA: first direct child of that class and title, null when none.
+    const HWND bar = FindWindowExA(frame65k, nullptr, "AfxControlBar42", "Command");
+    const HWND pane = FindWindowExA(bar, nullptr, "Afx:400000:8:10011:10:0", "Command");
+    g_sink = FindWindowExA(pane, nullptr, "RichEdit20W", nullptr) == history65k ? 1 : 0;
+  };
+  std::printf("  of which the three window lookups of a call, against the same floor:\n");
+  PrintComparison("bare WM_GETTEXTLENGTH + WM_GETTEXT", "three FindWindowExA",
+                  Compare(rounds, secondsPerRound, [&] { BareRead(history65k); }, lookUp),
+                  "none, a share");
 
   std::printf("\n(b) long histories: 2,000,000 characters against 200,000\n");
   PrintComparison(
