@@ -19,13 +19,13 @@
 #include <string>
 #include <vector>
 
+#include "query/transcript.h"
 #include "tests/wine/sample_host_process.h"
 #include "tools/massprop-query/load_mass_prop.h"
 
 namespace {
 
 constexpr int kWarmUpRounds = 2;
-constexpr int kTranscriptCapacity = 65000;
 
 // One block of results, each value told apart by |serial| so that an answer shows which
 // block it came from. Line ends are CR LF, which the rich edit also counts as two.
@@ -88,11 +88,11 @@ volatile double g_sink;  // keeps every answer alive
 
 // The floor of (a): the two messages the library cannot do without, sent by the caller
 // itself with the same capacity into a buffer of the same size.
-char g_floorBuffer[kTranscriptCapacity];
+char g_floorBuffer[TRANSCRIPT_CAPACITY];
 void BareRead(HWND hwndHistory) {
   // WM_GETTEXTLENGTH: characters without the terminating zero.
   const LRESULT length = SendMessageA(hwndHistory, WM_GETTEXTLENGTH, 0, 0);
-  const WPARAM capacity = static_cast<WPARAM>(std::min<LRESULT>(length, kTranscriptCapacity));
+  const WPARAM capacity = static_cast<WPARAM>(std::min<LRESULT>(length, TRANSCRIPT_CAPACITY));
   // WM_GETTEXT: at most capacity - 1 characters and a zero; answers the count copied.
   g_sink = static_cast<double>(
       SendMessageA(hwndHistory, WM_GETTEXT, capacity, reinterpret_cast<LPARAM>(g_floorBuffer)));
