@@ -25,11 +25,14 @@ constexpr MassProps kNewest = {7.25, -1.5, 96.125};
 constexpr MassProps kLongLine = {55.25, 5.5, 505.5};
 
 // |length| bytes: a result block at the start, one in the middle, one right before the
-// newest at the end, and label-free command lines between them.
+// newest at the end, and label-free command lines between them. The last "(" stands just
+// before the final CR LF, so that a read of the first 64,999 bytes misses it from a
+// length of 65,002 on.
 std::string LongHistory(std::size_t length) {
   const std::string first = ResultLines(kFirst, "first");
   const std::string middle = ResultLines(kMiddle, "middle");
-  const std::string tail = ResultLines(kOlder, "older") + ResultLines(kNewest, "newest");
+  std::string tail = ResultLines(kOlder, "older") + ResultLines(kNewest, "newest");
+  tail.replace(tail.size() - 9, 9, "(\r\n");  // "(newest)\r\n" -> "(\r\n"
   const std::size_t fill = length - first.size() - middle.size() - tail.size();
   return first + FillerLines(fill / 2) + middle + FillerLines(fill - fill / 2) + tail;
 }
