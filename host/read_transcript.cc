@@ -16,9 +16,9 @@ constexpr int32_t kLineRoom = TRANSCRIPT_CAPACITY - 1;
 // not twice its length free any more.
 constexpr int32_t kScratchBytes = 512;
 
-// Copies the first |count| characters of line |line| to the start of |room|, which has
-// at least 2 * |count| free bytes; yields the number copied, or -1 when the control did
-// not answer.
+// Copies the first |count| characters of line |line|, its break included where the
+// control copies one, to the start of |room|, which has at least 2 * |count| free
+// bytes; yields the number copied, or -1 when the control did not answer.
 //
 // EM_GETLINE is given twice the characters wanted as its size: Wine carries that size in
 // bytes across processes, so that only the first half of the characters comes back
@@ -52,9 +52,10 @@ int32_t Unanswered(char* transcript) {
 //
 // Lines are read from the newest back, each placed just before the one read after it,
 // and the block is moved to the front at the end: the call's buffer is all the room
-// there is. Line indexes count a paragraph break as one character, so the break after
-// line i is what lies between its end and the next line's start; a wrapped display line
-// has none there and joins the next one with nothing between.
+// there is. Two messages a line: EM_LINEINDEX gives where the line starts, so that it
+// spans up to the next line's start, its break included (a paragraph mark counts one
+// character there, an edit control's CR LF two, a wrapped display line has none), and
+// EM_GETLINE copies that span. The break is whatever of the span is not text.
 int32_t ReadNewestLines(const HistoryChannel& channel, char* transcript) {
   LRESULT count = 0;
   // Display lines, at least 1 for an edit control; 0 from a window that is no edit.
@@ -67,41 +68,46 @@ int32_t ReadNewestLines(const HistoryChannel& channel, char* transcript) {
   LRESULT next = -1;          // start of the line placed last; -1 before the newest line
   for (LRESULT line = count - 1; line >= 0 && front > 0; --line) {
     LRESULT start = 0;
-    LRESULT length = 0;
     // Index of the line's first character; -1 for a line beyond the last.
     if (!SendHistoryMessage(channel, EM_LINEINDEX, static_cast<WPARAM>(line), 0, &start)) {
       return Unanswered(transcript);
     }
-    // Characters of the line holding that index, without its break.
-    if (!SendHistoryMessage(channel, EM_LINELENGTH, static_cast<WPARAM>(start), 0, &length)) {
+    // Starts that do not fall strictly mean the history changed between the messages:
+    // what was read already is whole, newer text, and the read ends there. Falling
+    // starts also bound the walk, since each line then takes at least one byte.
+    if (start < 0 || (next >= 0 && start >= next)) break;
+    LRESULT span = next - start;
+    // The newest line has no break and no next start: its length (without a break, of
+    // the line holding that index) is its span.
+    if (next < 0 &&
+        !SendHistoryMessage(channel, EM_LINELENGTH, static_cast<WPARAM>(start), 0, &span)) {
       return Unanswered(transcript);
     }
-    // Answers that do not line up mean the history changed between the messages: what
-    // was read already is whole, newer text, and the read ends there. Starts falling
-    // strictly also bound the walk, since each line then takes at least one byte.
-    if (start < 0 || length < 0) break;
-    if (next >= 0 && (start >= next || length > next - start)) break;
-    const int32_t breakBytes = next >= 0 && length < next - start ? 2 : 0;
-    const int32_t end = front - breakBytes;  // where the line must end
-    if (end < 0) break;
-    // CopyLine needs twice the line's length free to read into: the bytes before
-    // |front| when they suffice, else the scratch, which takes any ordinary line.
+    if (span < 0) break;
+    // CopyLine needs twice the span free to read into: the bytes before |front| when
+    // they suffice, else the scratch, which takes any ordinary line.
     bool cut = false;
-    if (length > end || (2 * length > front && 2 * length > kScratchBytes)) {
-      // Older lines that no longer fit stay out. The newest line itself, when it is that
-      // long, still gives its start: EM_GETLINE reads lines from their start only.
+    if (span > front || (2 * span > front && 2 * span > kScratchBytes)) {
+      // Older lines that no longer fit stay out. The newest line with text, when it is
+      // that long, still gives its start: EM_GETLINE reads lines from their start only.
       if (placedChars > 0) break;
-      length = std::min(end, std::max(front, kScratchBytes) / 2);
+      span = std::min(front, std::max(front, kScratchBytes) / 2);
       cut = true;
     }
-    const int32_t want = static_cast<int32_t>(length);
+    const int32_t want = static_cast<int32_t>(span);
     char* const area = 2 * want <= front ? transcript : scratch;
-    const int32_t copied = want > 0 ? CopyLine(channel, line, area, want) : 0;
-    if (copied < 0) return Unanswered(transcript);
-    std::memmove(transcript + end - copied, area, static_cast<size_t>(copied));
+    int32_t chars = want > 0 ? CopyLine(channel, line, area, want) : 0;
+    if (chars < 0) return Unanswered(transcript);
+    // A rich edit hands a paragraph's line on with its mark, a CR: that is the break.
+    if (chars > 0 && area[chars - 1] == '\r') --chars;
+    // Only empty lines follow a cut line, so a paragraph break ends it.
+    const int32_t breakBytes = next >= 0 && (cut || chars < want) ? 2 : 0;
+    if (chars + breakBytes > front) break;
+    const int32_t end = front - breakBytes;
+    std::memmove(transcript + end - chars, area, static_cast<size_t>(chars));
     if (breakBytes > 0) std::memcpy(transcript + end, "\r\n", 2);
-    front = end - copied;
-    placedChars += copied;
+    front = end - chars;
+    placedChars += chars;
     next = start;
     if (cut) break;
   }

@@ -322,7 +322,7 @@ TEST_F(ReadTranscriptTest, LongHistoryCostsTheSameMessagesWhateverItsLength) {
     sends[i] = hosttree::Sends().size();
   }
   EXPECT_EQ(sends[0], sends[1]);
-  EXPECT_LT(sends[0], 3 * 2000u);  // three line messages per line read, about 1,700 lines
+  EXPECT_LT(sends[0], 2 * 1800u);  // two line messages per line read, about 1,700 lines
 }
 
 TEST_F(ReadTranscriptTest, LongHistoryOfTheCallersOwnProcessIsReadUnbounded) {
@@ -347,10 +347,11 @@ TEST_F(ReadTranscriptTest, LineMessageUnansweredDuringALongReadGivesAnEmptyTrans
       const hosttree::Host host = hosttree::AddDockedHost(ResultLines(100000, "Area = 1 ("));
       const HWND history = host.history;
       int seen = 0;
-      // The tenth message of that kind (the first EM_GETLINECOUNT) goes unanswered:
+      // The tenth message of that kind (the first of those sent once) goes unanswered:
       // the host hangs, or its answer, buffer written, comes as the wait runs out.
+      const int nth = failAt == EM_GETLINECOUNT || failAt == EM_LINELENGTH ? 1 : 10;
       standin::BehaviourOf(history).onMessage = [=, &seen](UINT msg, WPARAM) {
-        if (msg != failAt || ++seen != (failAt == EM_GETLINECOUNT ? 1 : 10)) return;
+        if (msg != failAt || ++seen != nth) return;
         if (late) {
           standin::BehaviourOf(history).timesOutAfterAnswer = true;
         } else {
@@ -365,32 +366,44 @@ TEST_F(ReadTranscriptTest, LineMessageUnansweredDuringALongReadGivesAnEmptyTrans
   }
 }
 
-// The line being read grows between its EM_LINELENGTH and its EM_GETLINE, so the control
-// fills the whole size it was given: only the room set aside for reading may take it.
-TEST_F(ReadTranscriptTest, LineGrowingAsItIsReadFillsOnlyTheRoomSetAsideForIt) {
-  // Lines of about 200 characters: the last one read goes through the scratch.
+// A control may fill all the size EM_GETLINE gives it, as one would whose line grew
+// since its start was asked: only the room set aside for reading may take that.
+TEST_F(ReadTranscriptTest, ControlFillingTheWholeSizeWritesOnlyTheRoomSetAsideForIt) {
+  // Lines of about 200 characters: the last ones read go through the scratch.
+  std::vector<size_t> lengths;
   std::string text;
-  for (int i = 0; text.size() < 70000; ++i) {
-    text += "Area = " + std::to_string(i) + " (" + std::string(190 + i % 13, 'a') + ")\r\n";
+  for (size_t i = 0; text.size() < 70000; ++i) {
+    lengths.push_back(190 + i % 13);
+    text += std::string(lengths.back(), 'x') + "\r\n";
   }
+  lengths.push_back(9);
   text += "Command: ";
   const hosttree::Host host = hosttree::AddDockedHost(text);
-  const HWND history = host.history;
-  standin::BehaviourOf(history).onMessage = [history](UINT msg, WPARAM line) {
-    if (msg != EM_GETLINE) return;
-    // Paragraph |line| ends where its break starts; grow it there.
-    std::string t = standin::Text(history);
-    size_t end = 0;
-    for (WPARAM i = 0; i <= line; ++i) end = t.find("\r\n", i == 0 ? 0 : end + 2);
-    if (end == std::string::npos) end = t.size();
-    standin::SetText(history, t.insert(end, 1000, 'G'));
+  standin::BehaviourOf(host.history).procedure = [](UINT msg, WPARAM line, LPARAM lParam,
+                                                    LRESULT* answer) {
+    if (msg != EM_GETLINE) return false;
+    WORD size;
+    std::memcpy(&size, reinterpret_cast<char*>(lParam), sizeof size);
+    std::memset(reinterpret_cast<char*>(lParam), 'a' + static_cast<int>(line % 26), size);
+    *answer = size;
+    return true;
   };
-  // Lengths were taken before each line grew: the lines come as they were.
-  const std::string expected = NewestWholeLines(text, 0);
+  // Each line brings its span (text and paragraph mark) in its own letter, with no
+  // break after it since nothing of the span was left over; the newest brings its text.
+  std::string blocks;
+  std::vector<size_t> blockStarts;
+  for (size_t i = 0; i < lengths.size(); ++i) {
+    blockStarts.push_back(blocks.size());
+    const size_t n = i + 1 < lengths.size() ? lengths[i] + 1 : lengths[i];
+    blocks += std::string(n, static_cast<char>('a' + i % 26));
+  }
   Buffer buffer;
-  EXPECT_EQ(ReadTranscript(history, buffer.data()), static_cast<int32_t>(expected.size()));
-  EXPECT_EQ(buffer.Text(expected.size()), expected);
-  EXPECT_TRUE(buffer.ZeroFrom(expected.size()));
+  const int32_t length = ReadTranscript(host.history, buffer.data());
+  const size_t from = blocks.size() - static_cast<size_t>(length);
+  EXPECT_GE(length, static_cast<int32_t>(kLineRoom) - 2 * 210);
+  EXPECT_EQ(buffer.Text(static_cast<size_t>(length)), blocks.substr(from));
+  EXPECT_NE(std::find(blockStarts.begin(), blockStarts.end(), from), blockStarts.end());
+  EXPECT_TRUE(buffer.ZeroFrom(static_cast<size_t>(length)));
   EXPECT_TRUE(buffer.GuardIntact());
 }
 
