@@ -70,6 +70,26 @@ TEST_F(GetMassPropTest, SecondCallSeesOnlyTheChangedHistory) {
   EXPECT_EQ(GetMassProp(host.frame, 4), 8.0);
 }
 
+// Older answers fill the start of the history; the newest lie at its end, beyond what
+// a read from the start could hold.
+TEST_F(GetMassPropTest, LongHistoryAnswersFromItsNewestLines) {
+  for (const size_t total : {65010u, 200000u, 2000000u}) {
+    SCOPED_TRACE(total);
+    std::string text;
+    for (int i = 0; text.size() < total - 200; ++i) {
+      text += "Area = " + std::to_string(i) + ".5, Perimeter = 11.0\r\nArea Centroid = " +
+              std::to_string(i) + ",1\r\nVolume = " + std::to_string(i) + " (\r\n";
+    }
+    text += "Area Centroid = 4.5,2 (c)\r\nVolume = 1.5E+02 (v)\r\n";
+    text += "Area = 7.25, Perimeter = 11.0 (newest)";
+    standin::Reset();
+    const hosttree::Host host = hosttree::AddDockedHost(text);
+    EXPECT_EQ(GetMassProp(host.frame, 1), 7.25);
+    EXPECT_EQ(GetMassProp(host.frame, 2), 4.5);
+    EXPECT_EQ(GetMassProp(host.frame, 4), 150.0);
+  }
+}
+
 TEST_F(GetMassPropTest, AnotherProgramsRichEditIsNotReadWhenNoHostRuns) {
   const HWND frame = standin::AddWindow(nullptr, "SomeFrame", "Untitled");
   const HWND notes = standin::AddWindow(nullptr, "RichEdit20W", "", 300, 301);
