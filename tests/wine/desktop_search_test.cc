@@ -17,7 +17,8 @@ namespace {
 
 constexpr MassProps kFloating = {21.5, -3.75, 640.25};
 constexpr MassProps kDocked = {5.5, 1.25, 12.0};
-const char kDecoyHistory[] = "Area = 99.5\r\nArea Centroid = 98.5,0\r\nVolume = 97.5 (decoy)\r\n";
+const char kDecoyHistory[] =
+    "Area = 99.5\r\nArea Centroid = 98.5,0\r\nVolume = 97.5 (decoy)\r\n";
 
 // Windows of another program, made in this test's own process: top-level windows that a
 // search which leaves the host's tree would read.

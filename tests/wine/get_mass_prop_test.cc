@@ -131,7 +131,9 @@ TEST_F(GetMassPropTest, EightThreadsWhileTheHistoryChanges) {
         const unsigned int kind = kinds[(t + i) % 3];
         const double answer = library_(frame, kind);
         calls.fetch_add(1);
-        if (held[kind].count(answer) == 0) stray[static_cast<size_t>(t)].push_back({kind, answer});
+        if (held[kind].count(answer) == 0) {
+          stray[static_cast<size_t>(t)].push_back({kind, answer});
+        }
         if (i > 2000) break;
       }
     });

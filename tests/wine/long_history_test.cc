@@ -41,8 +41,9 @@ std::string LongHistory(std::size_t length) {
 // without labels.
 std::string OneLongLine(const MassProps& props, std::size_t length) {
   char block[160];
-  std::snprintf(block, sizeof block, "Area = %.3f Area Centroid = %.3f,0.5 Volume = %.3f (line) ",
-                props.area, props.centroidX, props.volume);
+  std::snprintf(block, sizeof block,
+                "Area = %.3f Area Centroid = %.3f,0.5 Volume = %.3f (line) ", props.area,
+                props.centroidX, props.volume);
   std::string line = block;
   line.append(length - line.size() - 2, '-');
   return line + "\r\n";
@@ -52,9 +53,10 @@ class LongHistoryTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(library_.loaded()); }
 
-  void StartHost(bool plainHistory) {
+  void StartHost(bool plainHistory, bool wrapLines = false) {
     SampleHostOptions options;
     options.plainHistory = plainHistory;
+    options.wrapLines = wrapLines;
     ASSERT_TRUE(host_.Start(options)) << host_.error();
   }
 
@@ -100,6 +102,22 @@ TEST_F(LongHistoryTest, LastLineLongerThanTheBuffer) {
   ASSERT_TRUE(host_.SetHistory(history));
   ASSERT_EQ(ReportedLength(), static_cast<LRESULT>(history.size()));
   ExpectAnswers(kLongLine, "a last line of 70,000 characters");
+}
+
+TEST_F(LongHistoryTest, WrappedLines) {
+  StartHost(false, true);
+  // Lines of a few hundred characters, each several display lines of the control; the
+  // newest result stands at the start of the last one.
+  std::string filler;
+  while (filler.size() < 200000) {
+    for (int i = 0; i < 40; ++i) filler += "regen ";
+    filler += "\r\n";
+  }
+  const std::string history = ResultLines(kFirst, "first") + filler +
+                              ResultLines(kOlder, "older") + OneLongLine(kNewest, 400);
+  ASSERT_TRUE(host_.SetHistory(history));
+  ASSERT_GT(SendMessageA(host_.history(), EM_GETLINECOUNT, 0, 0), 2 * 200000 / 242);
+  ExpectAnswers(kNewest, "a history of wrapped lines");
 }
 
 TEST_F(LongHistoryTest, ControlWithoutLineMessagesIsReadFromItsStart) {

@@ -80,6 +80,7 @@ bool SampleHostProcess::Start(const SampleHostOptions& options) {
                             "\" --ready-event " + eventName;
   if (options.floating) commandLine += " --layout floating";
   if (options.plainHistory) commandLine += " --plain-history";
+  if (options.wrapLines) commandLine += " --wrap";
   if (!options.historyFile.empty()) commandLine += " --history \"" + options.historyFile + "\"";
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;

@@ -14,6 +14,8 @@ struct SampleHostOptions {
   /// A history control of the host's own that answers only WM_GETTEXTLENGTH and
   /// WM_GETTEXT, instead of riched20's rich edit control.
   bool plainHistory = false;
+  /// The rich edit control wraps long lines into several display lines.
+  bool wrapLines = false;
   /// The history the host starts with: ANSI bytes, "\n" or "\r\n" line ends.
   std::string history;
   /// A file the host reads its first history from (--history), before |history|.

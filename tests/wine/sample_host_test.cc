@@ -140,6 +140,19 @@ TEST(SampleHostTest, RichEditHoldsTwoMillionCharactersAndAnswersLineMessages) {
   EXPECT_TRUE(host.Stop());
 }
 
+TEST(SampleHostTest, WrappedLinesKeepTheirTextWhole) {
+  SampleHostProcess host;
+  SampleHostOptions options;
+  options.wrapLines = true;
+  std::string line;
+  while (line.size() < 1000) line += "word ";
+  options.history = line + "\nshort\n";
+  ASSERT_TRUE(host.Start(options)) << host.error();
+  // More display lines than the three paragraphs, yet the text has no line end added.
+  EXPECT_GT(SendMessageA(host.history(), EM_GETLINECOUNT, 0, 0), 10);
+  EXPECT_EQ(TextOf(host.history()), line + "\r\nshort\r\n");
+}
+
 TEST(SampleHostTest, PlainHistoryAnswersNoLineMessages) {
   SampleHostProcess host;
   SampleHostOptions options;

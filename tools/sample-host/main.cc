@@ -3,7 +3,7 @@
 // history in it; it computes nothing.
 //
 // Usage: sample-host.exe [--title TEXT] [--layout docked|floating] [--plain-history]
-//                        [--history FILE] [--ready-event NAME] [--show]
+//                        [--wrap] [--history FILE] [--ready-event NAME] [--show]
 //   --title TEXT        title of the main frame (default "MassProp Sample Host").
 //   --layout docked     the "Command" bar is a direct child of the main frame (default).
 //   --layout floating   the bar sits under a top-level "Afx:400000:8:10011:0:0" window
@@ -11,6 +11,8 @@
 //   --plain-history     the history control is a window class of this program's own named
 //                       "RichEdit20W" that answers WM_GETTEXTLENGTH and WM_GETTEXT only,
 //                       instead of the rich edit control of riched20.dll.
+//   --wrap              the rich edit control wraps long lines at its width into several
+//                       display lines; by default it does not.
 //   --history FILE      initial history: the file's bytes, in the ANSI code page, with
 //                       "\n" or "\r\n" line ends (default: empty).
 //   --ready-event NAME  sets the named event once every window exists.
@@ -20,7 +22,8 @@
 // At run time WM_COPYDATA to the main frame changes the history: dwData 1 replaces it with
 // the bytes sent, dwData 2 appends them (answer TRUE when done). Replacing a history of
 // more than 16,384 characters puts a new rich edit control (a new window) in the old one's
-// place, as Wine's control is slow to empty. WM_CLOSE to the main frame ends the program. Exit status 0, or 2 for a bad command line or a failed start.
+// place, as Wine's control is slow to empty. WM_CLOSE to the main frame ends the program.
+// Exit status 0, or 2 for a bad command line or a failed start.
 //
 // Window tree (class, title), docked:
 //   "MassPropSampleFrame" TEXT
@@ -60,6 +63,7 @@ struct Options {
   std::string title = "MassProp Sample Host";
   bool floating = false;
   bool plainHistory = false;
+  bool wrap = false;
   bool show = false;
   std::string historyFile;
   std::string readyEvent;
@@ -67,6 +71,7 @@ struct Options {
 
 struct Host {
   bool plainHistory = false;
+  bool wrap = false;
   HWND frame = nullptr;
   HWND outer = nullptr;
   HWND bar = nullptr;
@@ -83,6 +88,8 @@ bool ParseOptions(int argc, char** argv, Options* options) {
     const bool hasValue = i + 1 < argc;
     if (arg == "--plain-history") {
       options->plainHistory = true;
+    } else if (arg == "--wrap") {
+      options->wrap = true;
     } else if (arg == "--show") {
       options->show = true;
     } else if (arg == "--title" && hasValue) {
@@ -215,8 +222,9 @@ bool RegisterLocalClass(HINSTANCE instance, const char* name, WNDPROC proc) {
 }
 
 HWND CreateHistoryControl(HINSTANCE instance, HWND pane) {
-  const DWORD style = WS_CHILD | WS_VISIBLE | WS_VSCROLL | WS_HSCROLL | ES_MULTILINE |
-                      ES_AUTOVSCROLL | ES_AUTOHSCROLL | ES_READONLY;
+  const DWORD scrolling = g_host.wrap ? 0 : WS_HSCROLL | ES_AUTOHSCROLL;
+  const DWORD style = WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
+                      ES_READONLY | scrolling;
   if (g_host.plainHistory) {
     return CreateWindowExA(0, "RichEdit20W", "", style, 0, 0, 10, 10, pane, nullptr,
                            instance, nullptr);
@@ -227,8 +235,9 @@ HWND CreateHistoryControl(HINSTANCE instance, HWND pane) {
   SendMessageW(hwnd, EM_EXLIMITTEXT, 0, kHistoryTextLimit);
   // No undo: a history is only ever replaced or added to, never edited.
   SendMessageW(hwnd, EM_SETUNDOLIMIT, 0, 0);
-  // A line width of 1 turns word wrap off: each history line is one line of the control.
-  SendMessageW(hwnd, EM_SETTARGETDEVICE, 0, 1);
+  // A line width of 1 turns word wrap off: each history line is one line of the control;
+  // 0 wraps lines at the control's width, each into several display lines.
+  SendMessageW(hwnd, EM_SETTARGETDEVICE, 0, g_host.wrap ? 0 : 1);
   return hwnd;
 }
 
@@ -286,7 +295,7 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, &options)) {
     std::fprintf(stderr,
                  "usage: sample-host [--title TEXT] [--layout docked|floating] "
-                 "[--plain-history] [--history FILE] [--ready-event NAME] [--show]\n");
+                 "[--plain-history] [--wrap] [--history FILE] [--ready-event NAME] [--show]\n");
     return 2;
   }
   std::string initial;
@@ -295,6 +304,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   g_host.plainHistory = options.plainHistory;
+  g_host.wrap = options.wrap;
   const HINSTANCE instance = GetModuleHandleA(nullptr);
   if (!CreateWindowTree(instance, options)) {
     std::fprintf(stderr, "sample-host: cannot create its windows (error %lu)\n",
