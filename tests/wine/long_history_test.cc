@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <set>
@@ -118,6 +119,40 @@ TEST_F(LongHistoryTest, WrappedLines) {
   ASSERT_TRUE(host_.SetHistory(history));
   ASSERT_GT(SendMessageA(host_.history(), EM_GETLINECOUNT, 0, 0), 2 * 200000 / 242);
   ExpectAnswers(kNewest, "a history of wrapped lines");
+}
+
+// True when the control breaks a display line right before the character at |index|
+// (rich edit indexes: a paragraph break counts one character).
+bool DisplayLineStartsAt(HWND hwnd, LRESULT index) {
+  // EM_LINEFROMCHAR: the display line holding that character. EM_LINEINDEX: the index of
+  // a display line's first character.
+  const LRESULT line = SendMessageA(hwnd, EM_LINEFROMCHAR, static_cast<WPARAM>(index), 0);
+  return line > 0 && SendMessageA(hwnd, EM_LINEINDEX, static_cast<WPARAM>(line), 0) == index;
+}
+
+TEST_F(LongHistoryTest, LabelAcrossAWrap) {
+  StartHost(false, true);
+  // A last line whose "Area =" the control wraps between "Area " and "=": read back with
+  // a line end put in at the wrap, the label would not be found there. The word before
+  // it grows until the wrap falls in that place.
+  std::string line;
+  std::size_t equals = 0;
+  bool found = false;
+  for (std::size_t pad = 1; pad < 300 && !found; ++pad) {
+    line = std::string(pad, 'x') + " Area =\xB2" "8.500 (wrap) then more words to wrap";
+    equals = line.find('=');
+    ASSERT_TRUE(host_.SetHistory(line + "\r\n"));
+    found = DisplayLineStartsAt(host_.history(), static_cast<LRESULT>(equals));
+  }
+  ASSERT_TRUE(found) << "no wrap before the label's \"=\"";
+
+  const std::string before = LongHistory(200000);
+  ASSERT_TRUE(host_.SetHistory(before + line + "\r\n"));
+  // Where the line starts in the control: each CR LF before it counts one character.
+  const LRESULT start = static_cast<LRESULT>(before.size()) -
+                        static_cast<LRESULT>(std::count(before.begin(), before.end(), '\n'));
+  ASSERT_TRUE(DisplayLineStartsAt(host_.history(), start + static_cast<LRESULT>(equals)));
+  EXPECT_EQ(library_(host_.frame(), 1), 8.5);
 }
 
 TEST_F(LongHistoryTest, ControlWithoutLineMessagesIsReadFromItsStart) {
