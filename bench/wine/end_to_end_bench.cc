@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -250,6 +251,25 @@ int main(int argc, char** argv) {
       Compare(rounds, secondsPerRound,
               [&] { lengthOf(history200k); }, [&] { lengthOf(history2m); }),
       "none, a floor");
+  // A read of the newest lines sends a message or two per line; what one costs near the
+  // end of each history bounds the ratio above from below whatever the count.
+  // EM_GETLINECOUNT: display lines, at least 1 for a rich edit.
+  const LRESULT last200k = SendMessageA(history200k, EM_GETLINECOUNT, 0, 0) - 1;
+  const LRESULT last2m = SendMessageA(history2m, EM_GETLINECOUNT, 0, 0) - 1;
+  const auto copyLine = [](HWND hwnd, LRESULT line) {
+    char text[512];
+    // EM_GETLINE: the buffer's first WORD holds its size; answers the characters copied.
+    const WORD size = 200;
+    std::memcpy(text, &size, sizeof size);
+    g_sink = static_cast<double>(
+        SendMessageA(hwnd, EM_GETLINE, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(text)));
+  };
+  std::printf("  and one line message near the end of each history:\n");
+  PrintComparison("EM_GETLINE of the last line, 200,000 characters",
+                  "EM_GETLINE of the last line, 2,000,000 characters",
+                  Compare(rounds, secondsPerRound, [&] { copyLine(history200k, last200k); },
+                          [&] { copyLine(history2m, last2m); }),
+                  "none, a floor");
 
   for (SampleHostProcess& host : hosts) host.Stop();
   return 0;
