@@ -167,9 +167,9 @@ Comparison Compare(int rounds, double secondsPerRound, F first, G second) {
 
 void PrintComparison(const char* firstName, const char* secondName, const Comparison& c,
                      const char* goal) {
-  std::printf("  %-44s %10.1f us per call\n", firstName, c.first);
-  std::printf("  %-44s %10.1f us per call\n", secondName, c.second);
-  std::printf("  %-44s %10.3fx (rounds %.3fx to %.3fx; goal %s)\n", "median ratio", c.ratio,
+  std::printf("  %-50s %10.1f us per call\n", firstName, c.first);
+  std::printf("  %-50s %10.1f us per call\n", secondName, c.second);
+  std::printf("  %-50s %10.3fx (rounds %.3fx to %.3fx; goal %s)\n", "median ratio", c.ratio,
               c.lowestRatio, c.highestRatio, goal);
 }
 
