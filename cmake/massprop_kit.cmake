@@ -28,6 +28,4 @@ add_custom_command(TARGET massprop POST_BUILD
 install(TARGETS massprop RUNTIME DESTINATION bin ARCHIVE DESTINATION lib)
 install(FILES ${MASSPROP_MSVC_IMPORT_LIBRARY} DESTINATION lib)
 install(FILES ${PROJECT_SOURCE_DIR}/include/massprop.h DESTINATION include)
-if(TARGET massprop-query)
-  install(TARGETS massprop-query RUNTIME DESTINATION bin)
-endif()
+install(TARGETS massprop-query RUNTIME DESTINATION bin)
