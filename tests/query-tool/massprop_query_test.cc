@@ -41,14 +41,6 @@ const Answer kAnswers[] = {
 
 std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
 
-std::wstring ProgramFolder() {
-  wchar_t path[4096] = {};
-  // GetModuleFileNameW: the count copied without the zero; 0 on failure.
-  const DWORD n = GetModuleFileNameW(nullptr, path, 4096);
-  const std::wstring full(path, n);
-  return full.substr(0, full.find_last_of(L'\\') + 1);
-}
-
 ProgramRun Query(const std::vector<std::string>& args,
                  const std::wstring& program = ProgramFolder() + L"massprop-query.exe",
                  const std::wstring& workingFolder = std::wstring()) {

@@ -37,14 +37,6 @@ const Kind kKinds[] = {
     {"4294967295", "0: no such kind", nullptr},
 };
 
-std::wstring OwnFolder() {
-  wchar_t path[4096] = {};
-  // GetModuleFileNameW: the count copied without the zero; 0 on failure.
-  const DWORD n = GetModuleFileNameW(nullptr, path, 4096);
-  std::wstring folder(path, n);
-  return folder.substr(0, folder.find_last_of(L'\\') + 1);
-}
-
 std::string Narrow(const std::wstring& text) {
   std::string bytes;
   for (wchar_t c : text) bytes += c < 0x80 ? static_cast<char>(c) : '?';
@@ -65,7 +57,7 @@ std::string NewestLine(const std::string& history, const std::string& label) {
 }  // namespace
 
 int main() {
-  const std::wstring folder = OwnFolder();
+  const std::wstring folder = ProgramFolder();
   const std::wstring historyFile = folder + L"sample-session.txt";
   std::ifstream historyStream(historyFile.c_str(), std::ios::binary);
   const std::string history((std::istreambuf_iterator<char>(historyStream)),

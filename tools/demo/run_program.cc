@@ -31,6 +31,15 @@ struct Pipe {
 
 }  // namespace
 
+std::wstring ProgramFolder() {
+  wchar_t path[4096] = {};
+  // GetModuleFileNameW: the count copied without the zero; 0 on failure. A module path
+  // is a full path, so it holds a backslash before the name.
+  const DWORD n = GetModuleFileNameW(nullptr, path, 4096);
+  const std::wstring full(path, n);
+  return full.substr(0, full.find_last_of(L'\\') + 1);
+}
+
 std::wstring QuoteArgument(const std::wstring& text) {
   if (!text.empty() && text.find_first_of(L" \t\"") == std::wstring::npos) return text;
   // No argument here ends in a backslash or holds a quote, so plain quotes suffice.

@@ -21,6 +21,9 @@ struct ProgramRun {
 ProgramRun RunProgram(const std::wstring& commandLine, DWORD timeoutMs,
                       const std::wstring& workingFolder = std::wstring());
 
+/// The folder of the running program, with its trailing backslash.
+std::wstring ProgramFolder();
+
 /// |text| quoted for a Windows command line when it holds a space or a tab.
 std::wstring QuoteArgument(const std::wstring& text);
 
