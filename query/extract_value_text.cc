@@ -7,17 +7,18 @@
 
 namespace {
 
-struct Label {
-  const char* text;
-  int32_t offset;  // label length plus the one separating byte that is skipped
+// What a kind answers: the number after its label, or a fixed digit.
+struct Kind {
+  const char* label;  // null for a kind with a fixed answer
+  int32_t length;     // of the label; the one byte after it is skipped too
+  char fixed;
 };
 
-// Indexed by kind - 1; a null text marks a kind with a fixed answer.
-constexpr Label kLabels[6] = {
-    {"Area =", 7},   {"Area Centroid =", 16}, {nullptr, 0},
-    {"Volume =", 9}, {nullptr, 0},            {nullptr, 0},
+// Indexed by kind - 1.
+constexpr Kind kKinds[6] = {
+    {"Area =", 6, 0},   {"Area Centroid =", 15, 0}, {nullptr, 0, '3'},
+    {"Volume =", 8, 0}, {nullptr, 0, '5'},          {nullptr, 0, '6'},
 };
-constexpr char kFixed[6] = {0, 0, '3', 0, '5', '6'};
 
 }  // namespace
 
@@ -27,18 +28,18 @@ void ExtractValueText(const char* transcript, int32_t length, uint32_t kind,
   const int32_t anchor = FindLastSubstring(transcript, "(", length);
   // Unsigned wrap sends kind 0 above 5 too.
   if (kind - 1u > 5u) return;
-  const Label& label = kLabels[kind - 1];
-  if (label.text == nullptr) {
-    numberText[0] = kFixed[kind - 1];
+  const Kind& k = kKinds[kind - 1];
+  if (k.label == nullptr) {
+    numberText[0] = k.fixed;
     numberText[1] = '\0';
     return;
   }
-  const int32_t p = FindLastSubstring(transcript, label.text, length);
+  const int32_t p = FindLastSubstring(transcript, k.label, length);
   // 0 means "at 0" or "nowhere"; only a real label may give an answer.
-  const auto m = static_cast<int32_t>(std::strlen(label.text));
-  if (p == 0 && (length < m || std::memcmp(transcript, label.text, static_cast<size_t>(m)) != 0))
+  if (p == 0 &&
+      (length < k.length || std::memcmp(transcript, k.label, static_cast<size_t>(k.length)) != 0))
     return;
-  const int32_t start = p + label.offset;
+  const int32_t start = p + k.length + 1;
   if (start >= length) return;
   // A last "(" before the number (or none at all) must not cost the number: the text
   // then runs to the end of the transcript.
