@@ -4,148 +4,193 @@
 #include <cstring>
 
 #include "host/send_history_message.h"
-#include "query/transcript.h"
 
 namespace {
 
-// A long history fills at most this much, so that the buffer still ends in a zero byte
-// as after WM_GETTEXT.
-constexpr int32_t kLineRoom = TRANSCRIPT_CAPACITY - 1;
+// Lines read from the newest back, looking for the label, before a long history is
+// copied whole instead: labels stand in the last few lines of a history as a rule, and
+// each line costs two messages where the whole copy costs one, however long.
+constexpr int kNewestLines = 8;
 
-// Room to read a line of up to half this many characters when the transcript buffer has
-// not twice its length free any more.
-constexpr int32_t kScratchBytes = 512;
+// Longest line taken from a line message. Across processes Wine brings back little more
+// than a hundred characters of a line anyway; longer lines come from the whole copy.
+constexpr int32_t kLineChars = 255;
 
-// Copies the first |count| characters of line |line|, its break included where the
-// control copies one, to the start of |room|, which has at least 2 * |count| free
-// bytes; yields the number copied, or -1 when the control did not answer.
-//
-// EM_GETLINE is given twice the characters wanted as its size: Wine carries that size in
-// bytes across processes, so that only the first half of the characters comes back
-// right and the rest of the buffer fills with stale bytes. Only |count| are kept.
-int32_t CopyLine(const HistoryChannel& channel, LRESULT line, char* room, int32_t count) {
-  // The size goes in the buffer's first WORD; count >= 1 makes it cover only our room.
-  const WORD size = static_cast<WORD>(2 * count);
-  std::memcpy(room, &size, sizeof size);
-  // Answers the characters copied, at most the size, with no terminating zero counted;
-  // a rich edit adds its paragraph mark (a CR) and a zero byte where the size allows.
-  LRESULT copied = 0;
-  if (!SendHistoryMessage(channel, EM_GETLINE, static_cast<WPARAM>(line),
-                          reinterpret_cast<LPARAM>(room), &copied)) {
-    return -1;
+// The largest whole copy the call allocates; a control reporting more is not believed.
+constexpr unsigned long long kWholeCopyLimit = 1ull << 30;
+
+// What reading the newest lines ended in, besides a length.
+constexpr int32_t kUnanswered = -1;  // a message failed: the call is over
+constexpr int32_t kCopyWhole = -2;   // the lines cannot be trusted or hold no label yet
+
+// A block of the process heap that goes back with the scope.
+struct HeapBlock {
+  explicit HeapBlock(SIZE_T size)
+      : bytes(static_cast<char*>(HeapAlloc(GetProcessHeap(), 0, size))) {}
+  ~HeapBlock() {
+    if (bytes != nullptr) HeapFree(GetProcessHeap(), 0, bytes);
   }
-  if (copied <= 0) return 0;
-  if (copied > count) copied = count;
-  return static_cast<int32_t>(copied);
-}
+  HeapBlock(const HeapBlock&) = delete;
+  HeapBlock& operator=(const HeapBlock&) = delete;
+  char* bytes;
+};
 
-// A line message that failed or timed out leaves the transcript empty, as a failed
-// WM_GETTEXT does; lines placed before it are wiped.
-int32_t Unanswered(char* transcript) {
-  std::memset(transcript, 0, static_cast<size_t>(TRANSCRIPT_CAPACITY));
+int32_t Unanswered(char* transcript, int32_t capacity) {
+  // A send that failed part-way may have left bytes behind.
+  std::memset(transcript, 0, static_cast<size_t>(capacity));
   return 0;
 }
 
-// The newest whole lines that fit into kLineRoom bytes, in order, with CR LF at each
-// paragraph break, as WM_GETTEXT would have given them; then zero bytes. Yields their
-// length, or -1 for a control that does not answer line messages (it has no lines).
-//
-// Lines are read from the newest back, each placed just before the one read after it,
-// and the block is moved to the front at the end: the call's buffer is all the room
-// there is. Two messages a line: EM_LINEINDEX gives where the line starts, so that it
-// spans up to the next line's start, its break included (a paragraph mark counts one
-// character there, an edit control's CR LF two, a wrapped display line has none), and
-// EM_GETLINE copies that span. The break is whatever of the span is not text.
-int32_t ReadNewestLines(const HistoryChannel& channel, char* transcript) {
-  LRESULT count = 0;
-  // Display lines, at least 1 for an edit control; 0 from a window that is no edit.
-  if (!SendHistoryMessage(channel, EM_GETLINECOUNT, 0, 0, &count)) return 0;
-  if (count <= 0) return -1;
+bool Contains(const char* text, int32_t length, const char* label) {
+  const char* end = text + length;
+  return std::search(text, end, label, label + std::strlen(label)) != end;
+}
 
-  char scratch[kScratchBytes];
-  int32_t front = kLineRoom;  // the lines placed so far fill [front, kLineRoom)
-  int32_t placedChars = 0;    // characters among them that are not line ends
-  LRESULT next = -1;          // start of the line placed last; -1 before the newest line
-  for (LRESULT line = count - 1; line >= 0 && front > 0; --line) {
-    LRESULT start = 0;
-    // Index of the line's first character; -1 for a line beyond the last.
-    if (!SendHistoryMessage(channel, EM_LINEINDEX, static_cast<WPARAM>(line), 0, &start)) {
-      return Unanswered(transcript);
-    }
-    // Starts that do not fall strictly mean the history changed between the messages:
-    // what was read already is whole, newer text, and the read ends there. Falling
-    // starts also bound the walk, since each line then takes at least one byte.
-    if (start < 0 || (next >= 0 && start >= next)) break;
-    LRESULT span = next - start;
-    // The newest line has no break and no next start: its length (without a break, of
-    // the line holding that index) is its span.
-    if (next < 0 &&
-        !SendHistoryMessage(channel, EM_LINELENGTH, static_cast<WPARAM>(start), 0, &span)) {
-      return Unanswered(transcript);
-    }
-    if (span < 0) break;
-    // CopyLine needs twice the span free to read into: the bytes before |front| when
-    // they suffice, else the scratch, which takes any ordinary line.
-    bool cut = false;
-    if (span > front || (2 * span > front && 2 * span > kScratchBytes)) {
-      // Older lines that no longer fit stay out. The newest line with text, when it is
-      // that long, still gives its start: EM_GETLINE reads lines from their start only.
-      if (placedChars > 0) break;
-      span = std::min(front, std::max(front, kScratchBytes) / 2);
-      cut = true;
-    }
-    const int32_t want = static_cast<int32_t>(span);
-    char* const area = 2 * want <= front ? transcript : scratch;
-    int32_t chars = want > 0 ? CopyLine(channel, line, area, want) : 0;
-    if (chars < 0) return Unanswered(transcript);
-    // A rich edit hands a paragraph's line on with its mark, a CR: that is the break.
-    if (chars > 0 && area[chars - 1] == '\r') --chars;
-    // Only empty lines follow a cut line, so a paragraph break ends it.
-    const int32_t breakBytes = next >= 0 && (cut || chars < want) ? 2 : 0;
-    if (chars + breakBytes > front) break;
-    const int32_t end = front - breakBytes;
-    std::memmove(transcript + end - chars, area, static_cast<size_t>(chars));
-    if (breakBytes > 0) std::memcpy(transcript + end, "\r\n", 2);
-    front = end - chars;
-    placedChars += chars;
-    next = start;
-    if (cut) break;
+// Copies line |line| into |scratch| and yields the count the control answers, at most
+// the size given; -1 when it did not answer. The size is twice the |chars| (and the
+// paragraph mark) wanted: Wine carries it in bytes across processes, so only the first
+// half of it comes back right.
+int32_t GetLine(HistoryChannel* channel, LRESULT line, int32_t chars, char* scratch) {
+  const WORD size = static_cast<WORD>(2 * (chars + 1));
+  std::memcpy(scratch, &size, sizeof size);
+  LRESULT copied = 0;
+  if (!SendHistoryMessage(channel, EM_GETLINE, static_cast<WPARAM>(line),
+                          reinterpret_cast<LPARAM>(scratch), &copied)) {
+    return -1;
   }
-  const int32_t length = kLineRoom - front;
+  return static_cast<int32_t>(std::clamp<LRESULT>(copied, 0, size));
+}
+
+// Moves the lines placed in [front, room) to the start of the transcript.
+int32_t Placed(char* transcript, int32_t room, int32_t front) {
+  const int32_t length = room - front;
   std::memmove(transcript, transcript + front, static_cast<size_t>(length));
-  std::memset(transcript + length, 0, static_cast<size_t>(TRANSCRIPT_CAPACITY - length));
+  std::memset(transcript + length, 0, static_cast<size_t>(front));
   return length;
 }
 
-// The start of the text, as much as the buffer takes: the capacity counts the
-// terminating zero, so the control's last character stays out when the report is exact.
-// The answer (characters copied) is not needed: the zero fill makes the rest of the
-// reported span read as zero bytes.
-int32_t ReadFromStart(const HistoryChannel& channel, int32_t length, char* transcript) {
+// The newest lines, in order, with CR LF at each paragraph break as WM_GETTEXT gives
+// them, up to the first that holds |label|; or kCopyWhole, kUnanswered.
+//
+// Lines are read from the newest back, each placed just before the one read after it.
+// A line is trusted only when EM_GETLINE copies all of it: for the newest line what
+// EM_LINELENGTH says it holds, for an older one its span up to the next line's start.
+// A rich edit hands a paragraph's last line on with its mark, a CR, which counts one
+// character in that span; a line wrapped on display has none.
+int32_t ReadNewestLines(HistoryChannel* channel, char* transcript, int32_t capacity,
+                        const char* label) {
+  LRESULT count = 0;
+  if (!SendHistoryMessage(channel, EM_GETLINECOUNT, 0, 0, &count)) return kUnanswered;
+  if (count <= 0) return kCopyWhole;  // no edit control: it has no lines
+
+  const int32_t room = capacity - 1;  // the transcript still ends in a zero byte
+  char scratch[2 * (kLineChars + 1)];
+  int32_t front = room;  // the lines placed so far fill [front, room)
+  LRESULT next = -1;     // start of the line placed last; -1 before the newest
+  for (int read = 0; read < kNewestLines; ++read) {
+    const LRESULT line = count - 1 - read;
+    if (line < 0) return Placed(transcript, room, front);
+    LRESULT start = 0;
+    if (!SendHistoryMessage(channel, EM_LINEINDEX, static_cast<WPARAM>(line), 0, &start)) {
+      return kUnanswered;
+    }
+    // Starts that do not fall strictly mean the history changed between the messages.
+    if (start < 0 || (next >= 0 && start >= next)) return kCopyWhole;
+    int32_t chars = 0;
+    int32_t breakBytes = 0;
+    if (next < 0) {
+      LRESULT length = 0;
+      if (!SendHistoryMessage(channel, EM_LINELENGTH, static_cast<WPARAM>(start), 0,
+                              &length)) {
+        return kUnanswered;
+      }
+      if (length < 0 || length > kLineChars) return kCopyWhole;
+      chars = static_cast<int32_t>(length);
+      if (chars > 0) {
+        const int32_t copied = GetLine(channel, line, chars, scratch);
+        if (copied < 0) return kUnanswered;
+        if (copied != chars && (copied != chars + 1 || scratch[chars] != '\r')) {
+          return kCopyWhole;
+        }
+      }
+    } else {
+      const LRESULT span = next - start;
+      if (span > kLineChars + 1) return kCopyWhole;
+      chars = static_cast<int32_t>(span);
+      const int32_t copied = GetLine(channel, line, chars, scratch);
+      if (copied < 0) return kUnanswered;
+      if (copied != chars) return kCopyWhole;
+      if (scratch[chars - 1] == '\r') {
+        --chars;
+        breakBytes = 2;
+      }
+    }
+    // Older lines that no longer fit are outside what the analysis may see.
+    if (chars + breakBytes > front) return Placed(transcript, room, front);
+    front -= breakBytes;
+    std::memcpy(transcript + front, "\r\n", static_cast<size_t>(breakBytes));
+    front -= chars;
+    std::memcpy(transcript + front, scratch, static_cast<size_t>(chars));
+    next = start;
+    if (Contains(transcript + front, room - front, label)) {
+      return Placed(transcript, room, front);
+    }
+  }
+  return kCopyWhole;
+}
+
+// The whole text into a block of its own, then its newest whole lines that fit (a
+// newest line longer than that gives its newest bytes). The copy carries no display
+// lines: here a line ends at a CR LF.
+int32_t CopyWhole(HistoryChannel* channel, unsigned long long bytes, char* transcript,
+                  int32_t capacity) {
+  if (bytes > kWholeCopyLimit) return 0;
+  const HeapBlock copy(static_cast<SIZE_T>(bytes));
+  if (copy.bytes == nullptr) return 0;
   LRESULT copied = 0;
-  if (!SendHistoryMessage(channel, WM_GETTEXT, static_cast<WPARAM>(length),
-                          reinterpret_cast<LPARAM>(transcript), &copied)) {
-    // A send that failed part-way may have left bytes behind.
-    std::memset(transcript, 0, static_cast<size_t>(length));
+  if (!SendHistoryMessage(channel, WM_GETTEXT, static_cast<WPARAM>(bytes),
+                          reinterpret_cast<LPARAM>(copy.bytes), &copied)) {
     return 0;
   }
+  const LRESULT n = std::clamp<LRESULT>(copied, 0, static_cast<LRESULT>(bytes - 1));
+  const int32_t room = capacity - 1;
+  LRESULT from = n > room ? n - room : 0;
+  if (from > 0) {
+    const char* text = copy.bytes;
+    const char* end = text + n;
+    const char* crlf = std::search(text + (from >= 2 ? from - 2 : 0), end, "\r\n", "\r\n" + 2);
+    if (crlf != end && crlf + 2 != end) from = crlf + 2 - text;
+  }
+  const int32_t length = static_cast<int32_t>(n - from);
+  std::memcpy(transcript, copy.bytes + from, static_cast<size_t>(length));
   return length;
 }
 
 }  // namespace
 
-int32_t ReadTranscript(HWND hwndHistory, char* transcript) {
-  const HistoryChannel channel = OpenHistoryChannel(hwndHistory);
-  // Characters without the terminating zero, paragraph breaks as CR LF; may exceed what
-  // WM_GETTEXT then copies, since the system allows for double-byte characters.
-  LRESULT reported = 0;
-  if (!SendHistoryMessage(channel, WM_GETTEXTLENGTH, 0, 0, &reported)) reported = 0;
-  if (reported < 0) reported = 0;
-  if (reported > TRANSCRIPT_CAPACITY) {
-    // The newest lines hold the latest answers; WM_GETTEXT would give the oldest.
-    const int32_t length = ReadNewestLines(channel, transcript);
-    if (length >= 0) return length;
-    reported = TRANSCRIPT_CAPACITY;
+int32_t ReadTranscript(HWND hwndHistory, char* transcript, int32_t capacity,
+                       const char* label) {
+  HistoryChannel channel = OpenHistoryChannel(hwndHistory);
+  LRESULT chars = AskHistoryLength(&channel);
+  if (chars < 0) chars = 0;
+  // WM_GETTEXT converts to the ANSI code page, where a character may take several bytes;
+  // its capacity counts the terminating zero.
+  CPINFO info;
+  const UINT perChar = GetCPInfo(CP_ACP, &info) && info.MaxCharSize > 1 ? info.MaxCharSize : 1;
+  const unsigned long long bytes = static_cast<unsigned long long>(chars) * perChar + 1;
+  if (bytes <= static_cast<unsigned long long>(capacity)) {
+    LRESULT copied = 0;
+    if (!SendHistoryMessage(&channel, WM_GETTEXT, static_cast<WPARAM>(bytes),
+                            reinterpret_cast<LPARAM>(transcript), &copied)) {
+      return Unanswered(transcript, capacity);
+    }
+    return static_cast<int32_t>(std::clamp<LRESULT>(copied, 0, static_cast<LRESULT>(bytes - 1)));
   }
-  return ReadFromStart(channel, static_cast<int32_t>(reported), transcript);
+  // A long history: WM_GETTEXT would give its oldest text, the answers are at its end.
+  if (label == nullptr) return 0;
+  const int32_t length = ReadNewestLines(&channel, transcript, capacity, label);
+  if (length >= 0) return length;
+  if (length == kUnanswered) return Unanswered(transcript, capacity);
+  Unanswered(transcript, capacity);  // lines placed before the whole copy
+  return CopyWhole(&channel, bytes, transcript, capacity);
 }

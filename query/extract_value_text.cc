@@ -22,6 +22,11 @@ constexpr Kind kKinds[6] = {
 
 }  // namespace
 
+const char* LabelOfKind(uint32_t kind) {
+  // Unsigned wrap sends kind 0 above 5 too.
+  return kind - 1u > 5u ? nullptr : kKinds[kind - 1].label;
+}
+
 void ExtractValueText(const char* transcript, int32_t length, uint32_t kind,
                       char* numberText) {
   if (length < 0) length = 0;

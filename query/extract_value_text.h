@@ -10,4 +10,8 @@
 void ExtractValueText(const char* transcript, int32_t length, uint32_t kind,
                       char* numberText);
 
+/// The label whose last occurrence |kind| reads the number after; null for the kinds
+/// that answer without the transcript.
+const char* LabelOfKind(uint32_t kind);
+
 #endif  // MASSPROP_QUERY_EXTRACT_VALUE_TEXT_H_

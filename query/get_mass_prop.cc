@@ -16,9 +16,12 @@ extern "C" double WINAPI GetMassProp(HWND hwndParent, unsigned int kind) {
   std::memset(transcript, 0, sizeof transcript);
   std::memset(numberText, 0, sizeof numberText);
 
-  // Every kind looks the control up and reads it, also those whose answer is fixed.
+  // Every kind looks the control up and reads it, also those whose answer is fixed; of a
+  // long history only the kinds with a label read lines, up to that label.
+  const uint32_t query = static_cast<uint32_t>(kind);
   const HWND hwndHistory = LocateCommandHistory(hwndParent);
-  const int32_t length = ReadTranscript(hwndHistory, transcript);
-  ExtractValueText(transcript, length, static_cast<uint32_t>(kind), numberText);
+  const int32_t length =
+      ReadTranscript(hwndHistory, transcript, TRANSCRIPT_CAPACITY, LabelOfKind(query));
+  ExtractValueText(transcript, length, query, numberText);
   return ConvertNumberText(numberText);
 }

@@ -3,8 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstring>
 #include <string>
+#include <vector>
 
+#include "query/convert_number_text.h"
+#include "query/extract_value_text.h"
+#include "query/transcript.h"
 #include "tests/host/host_tree.h"
 #include "tests/standin/window_system.h"
 
@@ -87,6 +92,82 @@ TEST_F(GetMassPropTest, LongHistoryAnswersFromItsNewestLines) {
     EXPECT_EQ(GetMassProp(host.frame, 1), 7.25);
     EXPECT_EQ(GetMassProp(host.frame, 2), 4.5);
     EXPECT_EQ(GetMassProp(host.frame, 4), 150.0);
+  }
+}
+
+TEST_F(GetMassPropTest, HistoryEndingInItsNumberKeepsItsLastCharacter) {
+  const hosttree::Host host = hosttree::AddDockedHost("Command: AREA\r\nArea = 77");
+  EXPECT_EQ(GetMassProp(host.frame, 1), 77.0);
+  standin::SetText(host.history, "Volume = 1.5e5");
+  EXPECT_EQ(GetMassProp(host.frame, 4), 150000.0);
+}
+
+uint64_t Bits(double value) {
+  uint64_t bits;
+  std::memcpy(&bits, &value, sizeof bits);
+  return bits;
+}
+
+// What the analysis answers over the newest whole lines of |text| (display lines when
+// wrapped at |wrap|) that fit the transcript: a long history must answer the same,
+// however little of it the call reads.
+double AnswerOverNewestWholeLines(const std::string& text, size_t wrap, uint32_t kind) {
+  const size_t room = TRANSCRIPT_CAPACITY - 1;
+  std::vector<size_t> starts;
+  for (size_t from = 0;;) {
+    const size_t end = std::min(text.find("\r\n", from), text.size());
+    starts.push_back(from);
+    for (size_t at = from + wrap; wrap > 0 && at < end; at += wrap) starts.push_back(at);
+    if (end == text.size()) break;
+    from = end + 2;
+  }
+  std::string window;
+  for (const size_t start : starts) {
+    if (text.size() - start <= room) {
+      window = text.substr(start);
+      break;
+    }
+  }
+  std::vector<char> transcript(TRANSCRIPT_CAPACITY, '\0');
+  std::memcpy(transcript.data(), window.data(), window.size());
+  char numberText[NUMBER_TEXT_CAPACITY] = {};
+  ExtractValueText(transcript.data(), static_cast<int32_t>(window.size()), kind, numberText);
+  return ConvertNumberText(numberText);
+}
+
+TEST_F(GetMassPropTest, LongHistoryAnswersAsItsNewestWholeLinesWould) {
+  std::string older;
+  for (int i = 0; older.size() < 150000; ++i) {
+    older += "Area = " + std::to_string(i) + ".5\r\nArea Centroid = " + std::to_string(i) +
+             ",1\r\nVolume = " + std::to_string(i) + " (v)\r\n";
+  }
+  std::string quiet;
+  while (quiet.size() < 30000) quiet += "Command: REDRAW\r\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    size_t wrap;
+  };
+  const Case cases[] = {
+      {"labels in the last lines", older + "Area = 7.25 (n)\r\nVolume = 9 (n)\r\nCommand: ", 0},
+      {"labels 30,000 bytes back", older + "Area = 7.25 (n)\r\nVolume = 9 (n)\r\n" + quiet, 0},
+      {"no label in the newest 65,000 bytes", older + quiet + quiet + quiet, 0},
+      {"last ( before the newest label", older + "(\r\nArea = 7.25\r\nCommand: ", 0},
+      {"history ends in its number", older + "Area = 77", 0},
+      {"newest number past the cut", older + "Area = " + std::string(90, '1'), 0},
+      {"label split over wrapped lines", older + "xxxxxxxxxxxxArea = 7.25 (n)", 16},
+      {"wrapped, labels 30,000 bytes back", older + "Area = 7.25 (n)\r\n" + quiet, 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    standin::Reset();
+    const hosttree::Host host = hosttree::AddDockedHost(c.text);
+    standin::BehaviourOf(host.history).wrapWidth = static_cast<int32_t>(c.wrap);
+    for (const uint32_t kind : {1u, 2u, 4u}) {
+      SCOPED_TRACE(kind);
+      const double expected = AnswerOverNewestWholeLines(c.text, c.wrap, kind);
+      EXPECT_EQ(Bits(GetMassProp(host.frame, kind)), Bits(expected)) << expected;
+    }
   }
 }
 

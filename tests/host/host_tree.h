@@ -79,7 +79,7 @@ inline std::vector<Lookup> Lookups() {
 inline std::vector<standin::Call> Sends() {
   std::vector<standin::Call> sends;
   for (const standin::Call& call : standin::Log()) {
-    if (call.function == "SendMessageA" || call.function == "SendMessageTimeoutA") {
+    if (call.function.rfind("SendMessage", 0) == 0) {
       sends.push_back(call);
     }
   }

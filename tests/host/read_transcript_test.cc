@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -42,41 +43,56 @@ class ReadTranscriptTest : public ::testing::Test {
   void SetUp() override { standin::Reset(); }
 };
 
+constexpr char kLabel[] = "Area =";
+
+int32_t Read(HWND history, Buffer* buffer, const char* label = kLabel) {
+  return ReadTranscript(history, buffer->data(), TRANSCRIPT_CAPACITY, label);
+}
+
+// Milliseconds on the stand-in's clock since |start|.
+DWORD Since(DWORD start) { return standin::Now() - start; }
+
 struct Case {
   const char* name;
   std::string text;
-  LRESULT reported;          // -1: the text's own length
-  int32_t length;            // handed to the analysis
-  WPARAM capacity;           // passed with WM_GETTEXT
-  std::string transcript;    // then zero bytes to the end
+  LRESULT reported;        // -1: the text's own length
+  UINT maxCharSize;        // of the ANSI code page
+  WPARAM capacity;         // passed with WM_GETTEXT
+  std::string transcript;  // then zero bytes to the end
 };
 
-TEST_F(ReadTranscriptTest, CopiesAllButTheLastCharacterOfTheReportedLength) {
-  const std::string full(TRANSCRIPT_CAPACITY, 'f');
+TEST_F(ReadTranscriptTest, ShortHistoryArrivesWholeItsLastCharacterIncluded) {
+  const std::string full(TRANSCRIPT_CAPACITY - 1, 'f');
+  const std::string doubleBytes(200, '\x82');  // 100 characters of two bytes each
   const Case cases[] = {
-      {"exact report", "Area = 12.5 (", -1, 13, 13, "Area = 12.5 "},
-      {"one character", "A", -1, 1, 1, ""},
-      {"empty history", "", -1, 0, 0, ""},
-      {"line ends arrive as CR LF", "a\r\nb (", -1, 6, 6, "a\r\nb "},
-      {"report above the text", "abc", 10, 10, 10, "abc"},
-      {"report below the text", "abcdef", 3, 3, 3, "ab"},
-      {"negative report", "abc", -5, 0, 0, ""},
-      {"exactly the capacity", full, -1, TRANSCRIPT_CAPACITY, TRANSCRIPT_CAPACITY,
-       full.substr(0, TRANSCRIPT_CAPACITY - 1)},
+      {"ends in its number", "Volume = 1.5e5", -1, 1, 15, "Volume = 1.5e5"},
+      {"one character", "7", -1, 1, 2, "7"},
+      {"empty history", "", -1, 1, 1, ""},
+      {"line ends arrive as CR LF", "a\r\nb (", -1, 1, 7, "a\r\nb ("},
+      {"report above the text", "abc", 10, 1, 11, "abc"},
+      {"report below the text", "abcdef", 3, 1, 4, "abc"},
+      {"negative report", "abc", -5, 1, 1, ""},
+      {"as long as fits", full, -1, 1, TRANSCRIPT_CAPACITY, full},
+      {"double-byte code page", doubleBytes, 100, 2, 201, doubleBytes},
+      {"double-byte, as long as fits", std::string(64998, '\x82'), 32499, 2,
+       TRANSCRIPT_CAPACITY - 1, std::string(64998, '\x82')},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     standin::Reset();
+    standin::SetAnsiMaxCharSize(c.maxCharSize);
     const hosttree::Host host = hosttree::AddDockedHost(c.text);
     if (c.reported != -1) standin::BehaviourOf(host.history).reportedLength = c.reported;
     Buffer buffer;
-    EXPECT_EQ(ReadTranscript(host.history, buffer.data()), c.length);
-    EXPECT_EQ(buffer.Text(c.transcript.size()), c.transcript);
+    EXPECT_EQ(Read(host.history, &buffer), static_cast<int32_t>(c.transcript.size()));
+    EXPECT_TRUE(buffer.Text(c.transcript.size()) == c.transcript);
     EXPECT_TRUE(buffer.ZeroFrom(c.transcript.size()));
     EXPECT_TRUE(buffer.GuardIntact());
     const std::vector<standin::Call> sends = hosttree::Sends();
     ASSERT_EQ(sends.size(), 2u);
+    EXPECT_EQ(sends[0].function, "SendMessageTimeoutW");
     EXPECT_EQ(sends[0].msg, static_cast<UINT>(WM_GETTEXTLENGTH));
+    EXPECT_EQ(sends[1].function, "SendMessageTimeoutA");
     EXPECT_EQ(sends[1].msg, static_cast<UINT>(WM_GETTEXT));
     EXPECT_EQ(sends[1].wParam, c.capacity);
   }
@@ -85,11 +101,10 @@ TEST_F(ReadTranscriptTest, CopiesAllButTheLastCharacterOfTheReportedLength) {
 TEST_F(ReadTranscriptTest, EveryMessageToAnotherProcessIsBoundedAndAbortsIfHung) {
   const hosttree::Host host = hosttree::AddDockedHost("Area = 1 (");
   Buffer buffer;
-  ReadTranscript(host.history, buffer.data());
+  Read(host.history, &buffer);
   for (const standin::Call& send : hosttree::Sends()) {
-    EXPECT_EQ(send.function, "SendMessageTimeoutA");
     EXPECT_EQ(send.flags, static_cast<UINT>(SMTO_ABORTIFHUNG));
-    EXPECT_EQ(send.timeoutMs, HISTORY_MESSAGE_TIMEOUT_MS);
+    EXPECT_EQ(send.timeoutMs, HISTORY_CALL_BUDGET_MS);
     EXPECT_EQ(send.window, host.history);
   }
 }
@@ -99,13 +114,15 @@ TEST_F(ReadTranscriptTest, MissingOrHungControlGivesAnEmptyTranscript) {
     const char* name;
     void (*arrange)(const hosttree::Host& host);
     bool nullWindow;
+    size_t sends;
   };
   const Failure failures[] = {
-      {"no control", [](const hosttree::Host&) {}, true},
+      {"no control", [](const hosttree::Host&) {}, true, 2},
       {"control gone", [](const hosttree::Host& h) { standin::RemoveWindow(h.history); },
-       false},
+       false, 2},
+      // The first wait spends the call's budget: nothing more is sent.
       {"host hung", [](const hosttree::Host& h) { standin::BehaviourOf(h.history).hung = true; },
-       false},
+       false, 1},
       {"control gone between the messages",
        [](const hosttree::Host& h) {
          const HWND history = h.history;
@@ -113,7 +130,7 @@ TEST_F(ReadTranscriptTest, MissingOrHungControlGivesAnEmptyTranscript) {
            if (msg == WM_GETTEXTLENGTH) standin::RemoveWindow(history);
          };
        },
-       false},
+       false, 2},
       {"text arrives as the wait runs out",
        [](const hosttree::Host& h) {
          const HWND history = h.history;
@@ -121,7 +138,7 @@ TEST_F(ReadTranscriptTest, MissingOrHungControlGivesAnEmptyTranscript) {
            if (msg == WM_GETTEXT) standin::BehaviourOf(history).timesOutAfterAnswer = true;
          };
        },
-       false},
+       false, 2},
       {"host hangs between the messages",
        [](const hosttree::Host& h) {
          const HWND history = h.history;
@@ -129,7 +146,7 @@ TEST_F(ReadTranscriptTest, MissingOrHungControlGivesAnEmptyTranscript) {
            if (msg == WM_GETTEXTLENGTH) standin::BehaviourOf(history).hung = true;
          };
        },
-       false},
+       false, 2},
   };
   for (const Failure& f : failures) {
     SCOPED_TRACE(f.name);
@@ -138,10 +155,10 @@ TEST_F(ReadTranscriptTest, MissingOrHungControlGivesAnEmptyTranscript) {
     f.arrange(host);
     standin::ClearLog();
     Buffer buffer;
-    EXPECT_EQ(ReadTranscript(f.nullWindow ? nullptr : host.history, buffer.data()), 0);
+    EXPECT_EQ(Read(f.nullWindow ? nullptr : host.history, &buffer), 0);
     EXPECT_TRUE(buffer.ZeroFrom(0));
     EXPECT_TRUE(buffer.GuardIntact());
-    EXPECT_EQ(hosttree::Sends().size(), 2u);
+    EXPECT_EQ(hosttree::Sends().size(), f.sends);
   }
 }
 
@@ -151,31 +168,18 @@ TEST_F(ReadTranscriptTest, ControlOfTheCallersOwnProcessIsNeverLeftWithOurBuffer
   const hosttree::Host host = hosttree::AddDockedHost("Area = 2.5 (", standin::kCallerProcess,
                                                       standin::kCallerThread + 1);
   standin::BehaviourOf(host.history).hung = true;  // busy for longer than any timeout
+  standin::BehaviourOf(host.history).answerMs = 4000;
   Buffer buffer;
-  EXPECT_EQ(ReadTranscript(host.history, buffer.data()), 12);
-  EXPECT_EQ(buffer.Text(12), std::string("Area = 2.5 \0", 12));
+  EXPECT_EQ(Read(host.history, &buffer), 12);
+  EXPECT_EQ(buffer.Text(12), "Area = 2.5 (");
   EXPECT_EQ(standin::LateWrites(), 0);
-  for (const standin::Call& send : hosttree::Sends()) EXPECT_EQ(send.function, "SendMessageA");
-}
-
-TEST_F(ReadTranscriptTest, OversizedReportIsBoundedByTheCapacity) {
-  // A control that does not answer line messages gets the start of its text.
-  const std::string text = std::string(TRANSCRIPT_CAPACITY + 500, 'o') + "Area = 9 (";
-  const hosttree::Host host = hosttree::AddDockedHost(text);
-  standin::BehaviourOf(host.history).answersLineMessages = false;
-  Buffer buffer;
-  EXPECT_EQ(ReadTranscript(host.history, buffer.data()), TRANSCRIPT_CAPACITY);
-  EXPECT_EQ(buffer.Text(TRANSCRIPT_CAPACITY - 1), text.substr(0, TRANSCRIPT_CAPACITY - 1));
-  EXPECT_TRUE(buffer.ZeroFrom(TRANSCRIPT_CAPACITY - 1));
-  EXPECT_TRUE(buffer.GuardIntact());
   const std::vector<standin::Call> sends = hosttree::Sends();
-  EXPECT_EQ(sends.back().msg, static_cast<UINT>(WM_GETTEXT));
-  EXPECT_EQ(sends.back().wParam, static_cast<WPARAM>(TRANSCRIPT_CAPACITY));
+  ASSERT_EQ(sends.size(), 2u);
+  EXPECT_EQ(sends[0].function, "SendMessageW");
+  EXPECT_EQ(sends[1].function, "SendMessageA");
 }
 
-// ---- Long histories: the newest whole lines that fit.
-
-constexpr size_t kLineRoom = TRANSCRIPT_CAPACITY - 1;
+// ---- One budget and a bounded number of messages per call.
 
 // Result lines numbered from 0, CR LF between them, until the text holds |total|
 // characters or a little more; the newest line is |newest|.
@@ -188,168 +192,265 @@ std::string ResultLines(size_t total, const std::string& newest) {
   return text + newest;
 }
 
-// The longest end of |text| that starts at a display line (paragraphs wrapped at
-// |wrap| characters, 0: none) and holds at most kLineRoom bytes.
-std::string NewestWholeLines(const std::string& text, size_t wrap) {
-  std::vector<size_t> starts;
-  size_t from = 0;
-  for (;;) {
-    const size_t end = std::min(text.find("\r\n", from), text.size());
-    starts.push_back(from);
-    for (size_t at = from + wrap; wrap > 0 && at < end; at += wrap) starts.push_back(at);
-    if (end == text.size()) break;
-    from = end + 2;
-  }
-  for (const size_t start : starts) {
-    if (text.size() - start <= kLineRoom) return text.substr(start);
-  }
-  return "";
+// Label-free lines, then |newest|: the label is far beyond the newest few lines.
+std::string LabelFarBack(size_t total, const std::string& newest) {
+  std::string text = "Area = 1.25 (first)\r\n";
+  while (text.size() + newest.size() < total) text += "Command: REDRAW\r\n";
+  return text + newest;
 }
 
-struct LongCase {
-  const char* name;
-  std::string text;
-  int32_t wrap;
-};
-
-std::vector<LongCase> LongCases() {
-  std::string exact = std::string(kLineRoom - 2, 'e') + "\r\n";  // fills the room exactly
-  std::string oneChar;
-  while (oneChar.size() < 100000) oneChar += "a\r\nb\r\n";
-  std::string blanks;
-  for (int i = 0; blanks.size() < 150000; ++i) {
-    blanks += "Volume = " + std::to_string(i) + " (\r\n\r\n\r\n";
-  }
-  std::string overByOne = ResultLines(70000, "Area = 7.25 (newest)");
-  overByOne.insert(0, std::string(TRANSCRIPT_CAPACITY + 1 - overByOne.size() % 70000, 'p'));
-  return {
-      {"200,000 characters", ResultLines(200000, "Area = 7.25, Perimeter = 11.0 (newest)"), 0},
-      {"2,000,000 characters", ResultLines(2000000, "Command: "), 0},
-      {"one over the capacity", ResultLines(TRANSCRIPT_CAPACITY + 1, "Command: "), 0},
-      {"whole lines that fill the room exactly", "old\r\n" + exact + "x", 0},
-      {"ends in a line break", ResultLines(100000, "") , 0},
-      {"blank lines", blanks, 0},
-      {"one-character lines", oneChar, 0},
-      {"only line breaks", std::string(0, ' ') + [] {
-         std::string breaks;
-         while (breaks.size() < 80000) breaks += "\r\n";
-         return breaks;
-       }(), 0},
-      {"wrapped display lines", ResultLines(120000, "Area = 7.25 (newest)"), 16},
-      {"wrapped, one paragraph", std::string(90000, 'w') + "Area = 7.25 (", 50},
+TEST_F(ReadTranscriptTest, AllMessagesOfACallShareOneBudget) {
+  struct Slow {
+    const char* name;
+    std::string text;
+    DWORD answerMs;
+    bool answers;
   };
-}
-
-TEST_F(ReadTranscriptTest, LongHistoryGivesItsNewestWholeLines) {
-  for (const LongCase& c : LongCases()) {
+  const Slow cases[] = {
+      {"short history, answers in time", "Area = 5 (", 2400, true},
+      {"short history, too slow together", "Area = 5 (", 2600, false},
+      {"long history, the label in its newest line", ResultLines(100000, "Area = 7 (x)"), 900,
+       true},
+      {"long history, every message slow", LabelFarBack(96000, "Command: "), 100, true},
+      {"long history, too slow together", LabelFarBack(96000, "Command: "), 400, false},
+  };
+  for (const Slow& c : cases) {
     SCOPED_TRACE(c.name);
     standin::Reset();
     const hosttree::Host host = hosttree::AddDockedHost(c.text);
-    standin::BehaviourOf(host.history).wrapWidth = c.wrap;
-    const std::string expected = NewestWholeLines(c.text, static_cast<size_t>(c.wrap));
-    ASSERT_GT(c.text.size(), static_cast<size_t>(TRANSCRIPT_CAPACITY));
-    ASSERT_FALSE(expected.empty());
+    standin::BehaviourOf(host.history).answerMs = c.answerMs;
+    const DWORD start = standin::Now();
     Buffer buffer;
-    EXPECT_EQ(ReadTranscript(host.history, buffer.data()), static_cast<int32_t>(expected.size()));
-    EXPECT_EQ(buffer.Text(expected.size()), expected);
-    EXPECT_TRUE(buffer.ZeroFrom(expected.size()));
-    EXPECT_TRUE(buffer.GuardIntact());
+    const int32_t length = Read(host.history, &buffer);
+    EXPECT_LE(Since(start), HISTORY_CALL_BUDGET_MS);
+    EXPECT_EQ(length > 0, c.answers);
+    if (!c.answers) {
+      EXPECT_TRUE(buffer.ZeroFrom(0));
+    }
+    // Each send may wait only for what the sends before it left.
+    DWORD spent = 0;
     for (const standin::Call& send : hosttree::Sends()) {
-      EXPECT_EQ(send.function, "SendMessageTimeoutA");
-      EXPECT_NE(send.msg, static_cast<UINT>(WM_GETTEXT));
+      EXPECT_EQ(send.timeoutMs, HISTORY_CALL_BUDGET_MS - spent);
+      spent += std::min(c.answerMs, send.timeoutMs);
     }
   }
 }
 
-TEST_F(ReadTranscriptTest, LongLinesAreTakenWholeOrNotAtAll) {
-  std::string text;
-  for (int i = 0; text.size() < 200000; ++i) {
-    text += std::string(1000 + static_cast<size_t>(i % 7) * 100, static_cast<char>('a' + i % 26)) +
-            "\r\n";
-  }
-  text += "Area = 7.25 (";
-  const hosttree::Host host = hosttree::AddDockedHost(text);
+TEST_F(ReadTranscriptTest, SendThatEatsTheBudgetLeavesTheRestOfTheCallNoTime) {
+  const hosttree::Host host = hosttree::AddDockedHost(LabelFarBack(100000, "Command: "));
+  const HWND history = host.history;
+  standin::BehaviourOf(history).onMessage = [history](UINT msg, WPARAM) {
+    standin::BehaviourOf(history).answerMs = msg == EM_GETLINECOUNT ? HISTORY_CALL_BUDGET_MS : 0;
+  };
   Buffer buffer;
-  const int32_t length = ReadTranscript(host.history, buffer.data());
-  const std::string transcript = buffer.Text(static_cast<size_t>(length));
-  // A line of n characters is read while 2n bytes are free, so at most two of the
-  // longest lines' worth of the room stays empty.
-  EXPECT_GE(length, static_cast<int32_t>(kLineRoom) - 2 * 1602);
-  EXPECT_LE(length, static_cast<int32_t>(kLineRoom));
-  EXPECT_EQ(text.substr(text.size() - transcript.size()), transcript);
-  EXPECT_EQ(text.substr(text.size() - transcript.size() - 2, 2), "\r\n");
-  EXPECT_TRUE(buffer.ZeroFrom(static_cast<size_t>(length)));
+  EXPECT_EQ(Read(history, &buffer), 0);
+  EXPECT_TRUE(buffer.ZeroFrom(0));
+  EXPECT_EQ(hosttree::Sends().size(), 3u);  // the length, the line count, one more refused
 }
 
-// EM_GETLINE gives a line from its start only, so the newest line, longer than the
-// room, gives its first half-room of characters; an older one just stays out.
-TEST_F(ReadTranscriptTest, OverlongLineGivesItsStartOnlyWhenItIsTheNewestText) {
-  const std::string huge = "START" + std::string(100000, 'L');
+TEST_F(ReadTranscriptTest, NoMoreThanTheMessageLimitWhateverTheControlAnswers) {
+  HistoryChannel channel = OpenHistoryChannel(hosttree::AddDockedHost("x").history);
+  int answered = 0;
+  for (int i = 0; i < 3 * HISTORY_MESSAGE_LIMIT; ++i) {
+    LRESULT answer = 0;
+    if (SendHistoryMessage(&channel, EM_GETLINECOUNT, 0, 0, &answer)) ++answered;
+  }
+  EXPECT_EQ(answered, HISTORY_MESSAGE_LIMIT);
+  EXPECT_EQ(hosttree::Sends().size(), static_cast<size_t>(HISTORY_MESSAGE_LIMIT));
+
+  // Line answers that describe no text, as a control of some other kind may give.
+  using Procedure = std::function<bool(UINT, WPARAM, LPARAM, LRESULT*)>;
+  const Procedure procedures[] = {
+      [](UINT msg, WPARAM, LPARAM, LRESULT* answer) {
+        if (msg == WM_GETTEXTLENGTH || msg == WM_GETTEXT) return false;
+        *answer = msg == EM_GETLINECOUNT ? 0x7FFFFFFF : 0;
+        return true;
+      },
+      [](UINT msg, WPARAM line, LPARAM, LRESULT* answer) {  // one-character lines, no text
+        if (msg == WM_GETTEXTLENGTH || msg == WM_GETTEXT) return false;
+        *answer = msg == EM_GETLINECOUNT ? 65000 : msg == EM_LINEINDEX ? 2 * line : 1;
+        if (msg == EM_GETLINE) *answer = 0;
+        return true;
+      },
+  };
+  for (const Procedure& procedure : procedures) {
+    standin::Reset();
+    const hosttree::Host host = hosttree::AddDockedHost(std::string(70000, 'n'));
+    standin::BehaviourOf(host.history).procedure = procedure;
+    Buffer buffer;
+    const int32_t length = Read(host.history, &buffer);
+    EXPECT_LE(length, TRANSCRIPT_CAPACITY - 1);
+    EXPECT_TRUE(buffer.ZeroFrom(static_cast<size_t>(length)));
+    EXPECT_LE(hosttree::Sends().size(), 24u);
+  }
+}
+
+// ---- Long histories: the newest lines up to the label, or the whole copy.
+
+constexpr size_t kLineRoom = TRANSCRIPT_CAPACITY - 1;
+
+// The longest end of |text| that starts at a line (after a CR LF) and holds at most
+// kLineRoom bytes; the newest kLineRoom bytes when its newest line is longer.
+std::string NewestWholeLines(const std::string& text) {
+  if (text.size() <= kLineRoom) return text;
+  const size_t from = text.size() - kLineRoom;
+  const size_t crlf = text.find("\r\n", from - 2);
+  if (crlf == std::string::npos || crlf + 2 == text.size()) return text.substr(from);
+  return text.substr(crlf + 2);
+}
+
+// The read gave a newest part of |text| that begins at a line, or a display line.
+void ExpectNewestPartOf(const std::string& text, const Buffer& buffer, int32_t length) {
+  ASSERT_GT(length, 0);
+  const std::string transcript = buffer.Text(static_cast<size_t>(length));
+  EXPECT_TRUE(text.substr(text.size() - transcript.size()) == transcript);
+  EXPECT_TRUE(buffer.ZeroFrom(static_cast<size_t>(length)));
+  EXPECT_TRUE(buffer.GuardIntact());
+}
+
+TEST_F(ReadTranscriptTest, LongHistoryStopsAtTheNewestLabelWhateverItsLength) {
+  const std::string tail =
+      "Area = 7.25, Perimeter = 11.0 (newest)\r\nSelect a region: R1\r\nCommand: ";
+  std::vector<size_t> counts;
+  for (const size_t total : {65000u, 200000u, 2000000u}) {
+    SCOPED_TRACE(total);
+    standin::Reset();
+    const std::string text = ResultLines(total, tail);
+    const hosttree::Host host = hosttree::AddDockedHost(text);
+    Buffer buffer;
+    const int32_t length = Read(host.history, &buffer);
+    ExpectNewestPartOf(text, buffer, length);
+    EXPECT_EQ(buffer.Text(static_cast<size_t>(length)), tail);
+    counts.push_back(hosttree::Sends().size());
+    EXPECT_EQ(standin::LargestAllocation(), 0u);
+  }
+  // The wide length, the line count, three messages for the newest line, two for each
+  // older one.
+  EXPECT_EQ(counts, std::vector<size_t>(3, 2 + 3 + 2 * 2));
+}
+
+TEST_F(ReadTranscriptTest, LongHistoryWithWrappedLinesJoinsThemAsTheTextHasThem) {
+  // The label is split over two display lines of 16 characters.
+  const std::string text = ResultLines(120000, "Command: AREA\r\nxxxxxxxxxxxxxxArea = 7.25 (n)");
+  const hosttree::Host host = hosttree::AddDockedHost(text);
+  standin::BehaviourOf(host.history).wrapWidth = 16;
+  Buffer buffer;
+  const int32_t length = Read(host.history, &buffer);
+  ExpectNewestPartOf(text, buffer, length);
+  EXPECT_EQ(buffer.Text(static_cast<size_t>(length)), "xxxxxxxxxxxxxxArea = 7.25 (n)");
+}
+
+TEST_F(ReadTranscriptTest, KindsWithoutALabelReadNoLinesOfALongHistory) {
+  const hosttree::Host host = hosttree::AddDockedHost(ResultLines(200000, "Command: "));
+  Buffer buffer;
+  EXPECT_EQ(Read(host.history, &buffer, nullptr), 0);
+  EXPECT_TRUE(buffer.ZeroFrom(0));
+  ASSERT_EQ(hosttree::Sends().size(), 1u);
+  EXPECT_EQ(hosttree::Sends()[0].msg, static_cast<UINT>(WM_GETTEXTLENGTH));
+}
+
+// Whenever the lines cannot give the answer, one WM_GETTEXT copies the whole text into
+// a block of the call's own, freed before it returns.
+TEST_F(ReadTranscriptTest, LongHistoryIsCopiedWholeWhenItsLinesCannotBeTrusted) {
   struct Case {
     const char* name;
     std::string text;
-    std::string transcript;
+    void (*arrange)(HWND history);
   };
+  const auto none = [](HWND) {};
   const Case cases[] = {
-      {"newest line", "old\r\n" + huge, huge.substr(0, kLineRoom / 2)},
-      {"newest line, then a break", "old\r\n" + huge + "\r\n",
-       huge.substr(0, kLineRoom / 2) + "\r\n"},
-      {"older line", huge + "\r\nArea = 3 (newest)", "Area = 3 (newest)"},
+      {"label 30,000 bytes back", LabelFarBack(100000, "") + "Area = 3 (x)\r\n" +
+                                      LabelFarBack(30000, "Command: ").substr(21),
+       none},
+      {"no label at all", std::string(70000, '-') + "\r\nCommand: ", none},
+      {"label 30,000 bytes back, 2,000,000 characters",
+       LabelFarBack(1970000, "Area = 3 (x)\r\n") + LabelFarBack(30000, "Command: ").substr(21),
+       none},
+      {"EM_GETLINE brings back less than the line holds",
+       ResultLines(100000, "Command: AREA Area = 7.25 (newest)"),
+       [](HWND history) { standin::BehaviourOf(history).lineCopyLimit = 20; }},
+      {"a line longer than a line message takes",
+       ResultLines(100000, std::string(300, '=') + " Area = 7.25 (newest)"), none},
+      {"no line messages", ResultLines(100000, "Area = 7.25 (newest)"),
+       [](HWND history) { standin::BehaviourOf(history).answersLineMessages = false; }},
+      {"the newest line longer than the transcript",
+       "Area = 1 (\r\n" + std::string(100000, 'L') + "Area = 7.25 (newest)", none},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     standin::Reset();
     const hosttree::Host host = hosttree::AddDockedHost(c.text);
+    c.arrange(host.history);
     Buffer buffer;
-    EXPECT_EQ(ReadTranscript(host.history, buffer.data()),
-              static_cast<int32_t>(c.transcript.size()));
-    EXPECT_EQ(buffer.Text(c.transcript.size()), c.transcript);
-    EXPECT_TRUE(buffer.ZeroFrom(c.transcript.size()));
+    const int32_t length = Read(host.history, &buffer);
+    const std::string expected = NewestWholeLines(c.text);
+    EXPECT_EQ(length, static_cast<int32_t>(expected.size()));
+    EXPECT_TRUE(buffer.Text(expected.size()) == expected);
+    EXPECT_TRUE(buffer.ZeroFrom(expected.size()));
     EXPECT_TRUE(buffer.GuardIntact());
+    const std::vector<standin::Call> sends = hosttree::Sends();
+    EXPECT_LE(sends.size(), 2u + 3u + 2u * 7u + 1u);
+    EXPECT_EQ(sends.back().msg, static_cast<UINT>(WM_GETTEXT));
+    EXPECT_EQ(sends.back().wParam, c.text.size() + 1);
+    EXPECT_EQ(standin::LargestAllocation(), c.text.size() + 1);
+    EXPECT_EQ(standin::LiveAllocations(), 0);
   }
 }
 
-TEST_F(ReadTranscriptTest, LongHistoryCostsTheSameMessagesWhateverItsLength) {
-  const std::string tail = ResultLines(100000, "Command: ");
-  size_t sends[2];
-  const size_t older[2] = {100000, 1900000};
-  for (int i = 0; i < 2; ++i) {
-    standin::Reset();
-    const hosttree::Host host =
-        hosttree::AddDockedHost(std::string(older[i], 'o') + "\r\n" + tail);
-    Buffer buffer;
-    ReadTranscript(host.history, buffer.data());
-    sends[i] = hosttree::Sends().size();
-  }
-  EXPECT_EQ(sends[0], sends[1]);
-  EXPECT_LT(sends[0], 2 * 1800u);  // two line messages per line read, about 1,700 lines
+TEST_F(ReadTranscriptTest, WholeCopyForADoubleByteCodePageHasRoomForTwoBytesACharacter) {
+  standin::SetAnsiMaxCharSize(2);
+  const std::string text = LabelFarBack(80000, "Command: ");
+  const hosttree::Host host = hosttree::AddDockedHost(text);
+  // Characters of up to two bytes, so the text may hold half as many.
+  const LRESULT chars = static_cast<LRESULT>(text.size() + 1) / 2;
+  standin::BehaviourOf(host.history).reportedLength = chars;
+  Buffer buffer;
+  const int32_t length = Read(host.history, &buffer);
+  EXPECT_TRUE(buffer.Text(static_cast<size_t>(length)) == NewestWholeLines(text));
+  EXPECT_EQ(hosttree::Sends().back().wParam, static_cast<WPARAM>(2 * chars + 1));
+}
+
+TEST_F(ReadTranscriptTest, FailedAllocationGivesAnEmptyTranscript) {
+  const hosttree::Host host = hosttree::AddDockedHost(LabelFarBack(100000, "Command: "));
+  standin::FailAllocations(true);
+  Buffer buffer;
+  EXPECT_EQ(Read(host.history, &buffer), 0);
+  EXPECT_TRUE(buffer.ZeroFrom(0));
+  EXPECT_TRUE(buffer.GuardIntact());
+  EXPECT_NE(hosttree::Sends().back().msg, static_cast<UINT>(WM_GETTEXT));
 }
 
 TEST_F(ReadTranscriptTest, LongHistoryOfTheCallersOwnProcessIsReadUnbounded) {
-  const std::string text = ResultLines(100000, "Area = 7.25 (newest)");
-  const hosttree::Host host =
-      hosttree::AddDockedHost(text, standin::kCallerProcess, standin::kCallerThread + 1);
-  standin::BehaviourOf(host.history).hung = true;
-  Buffer buffer;
-  const std::string expected = NewestWholeLines(text, 0);
-  EXPECT_EQ(ReadTranscript(host.history, buffer.data()), static_cast<int32_t>(expected.size()));
-  EXPECT_EQ(buffer.Text(expected.size()), expected);
-  EXPECT_EQ(standin::LateWrites(), 0);
-  for (const standin::Call& send : hosttree::Sends()) EXPECT_EQ(send.function, "SendMessageA");
+  for (const std::string& text :
+       {ResultLines(100000, "Area = 7.25 (newest)"), LabelFarBack(100000, "Command: ")}) {
+    standin::Reset();
+    const hosttree::Host host =
+        hosttree::AddDockedHost(text, standin::kCallerProcess, standin::kCallerThread + 1);
+    standin::BehaviourOf(host.history).hung = true;
+    Buffer buffer;
+    ExpectNewestPartOf(text, buffer, Read(host.history, &buffer));
+    EXPECT_EQ(standin::LateWrites(), 0);
+    for (const standin::Call& send : hosttree::Sends()) {
+      EXPECT_TRUE(send.function == "SendMessageA" || send.function == "SendMessageW");
+    }
+  }
 }
 
 TEST_F(ReadTranscriptTest, LineMessageUnansweredDuringALongReadGivesAnEmptyTranscript) {
   for (const bool late : {false, true}) {
     for (const UINT failAt : {static_cast<UINT>(EM_GETLINECOUNT), static_cast<UINT>(EM_LINEINDEX),
-                              static_cast<UINT>(EM_LINELENGTH), static_cast<UINT>(EM_GETLINE)}) {
+                              static_cast<UINT>(EM_LINELENGTH), static_cast<UINT>(EM_GETLINE),
+                              static_cast<UINT>(WM_GETTEXT)}) {
       SCOPED_TRACE(testing::Message() << "message " << failAt << (late ? ", answered late" : ""));
+      // A host that hangs as it answers holds up only the messages after that one.
+      if (failAt == WM_GETTEXT && !late) continue;
       standin::Reset();
-      const hosttree::Host host = hosttree::AddDockedHost(ResultLines(100000, "Area = 1 ("));
+      const hosttree::Host host = hosttree::AddDockedHost(LabelFarBack(100000, "Command: "));
       const HWND history = host.history;
       int seen = 0;
-      // The tenth message of that kind (the first of those sent once) goes unanswered:
+      // The third message of that kind (the first of those sent once) goes unanswered:
       // the host hangs, or its answer, buffer written, comes as the wait runs out.
-      const int nth = failAt == EM_GETLINECOUNT || failAt == EM_LINELENGTH ? 1 : 10;
+      const int nth = failAt == EM_LINEINDEX || failAt == EM_GETLINE ? 3 : 1;
       standin::BehaviourOf(history).onMessage = [=, &seen](UINT msg, WPARAM) {
         if (msg != failAt || ++seen != nth) return;
         if (late) {
@@ -359,25 +460,19 @@ TEST_F(ReadTranscriptTest, LineMessageUnansweredDuringALongReadGivesAnEmptyTrans
         }
       };
       Buffer buffer;
-      EXPECT_EQ(ReadTranscript(history, buffer.data()), 0);
+      EXPECT_EQ(Read(history, &buffer), 0);
       EXPECT_TRUE(buffer.ZeroFrom(0));
       EXPECT_TRUE(buffer.GuardIntact());
+      EXPECT_EQ(standin::LiveAllocations(), 0);
     }
   }
 }
 
 // A control may fill all the size EM_GETLINE gives it, as one would whose line grew
-// since its start was asked: only the room set aside for reading may take that.
-TEST_F(ReadTranscriptTest, ControlFillingTheWholeSizeWritesOnlyTheRoomSetAsideForIt) {
-  // Lines of about 200 characters: the last ones read go through the scratch.
-  std::vector<size_t> lengths;
-  std::string text;
-  for (size_t i = 0; text.size() < 70000; ++i) {
-    lengths.push_back(190 + i % 13);
-    text += std::string(lengths.back(), 'x') + "\r\n";
-  }
-  lengths.push_back(9);
-  text += "Command: ";
+// since its start was asked: that is no line to trust, and nothing outside the room set
+// aside for it is written.
+TEST_F(ReadTranscriptTest, ControlFillingTheWholeSizeIsNotTrusted) {
+  const std::string text = ResultLines(70000, "Command: ");
   const hosttree::Host host = hosttree::AddDockedHost(text);
   standin::BehaviourOf(host.history).procedure = [](UINT msg, WPARAM line, LPARAM lParam,
                                                     LRESULT* answer) {
@@ -388,40 +483,10 @@ TEST_F(ReadTranscriptTest, ControlFillingTheWholeSizeWritesOnlyTheRoomSetAsideFo
     *answer = size;
     return true;
   };
-  // Each line brings its span (text and paragraph mark) in its own letter, with no
-  // break after it since nothing of the span was left over; the newest brings its text.
-  std::string blocks;
-  std::vector<size_t> blockStarts;
-  for (size_t i = 0; i < lengths.size(); ++i) {
-    blockStarts.push_back(blocks.size());
-    const size_t n = i + 1 < lengths.size() ? lengths[i] + 1 : lengths[i];
-    blocks += std::string(n, static_cast<char>('a' + i % 26));
-  }
   Buffer buffer;
-  const int32_t length = ReadTranscript(host.history, buffer.data());
-  const size_t from = blocks.size() - static_cast<size_t>(length);
-  EXPECT_GE(length, static_cast<int32_t>(kLineRoom) - 2 * 210);
-  EXPECT_EQ(buffer.Text(static_cast<size_t>(length)), blocks.substr(from));
-  EXPECT_NE(std::find(blockStarts.begin(), blockStarts.end(), from), blockStarts.end());
-  EXPECT_TRUE(buffer.ZeroFrom(static_cast<size_t>(length)));
+  const int32_t length = Read(host.history, &buffer);
+  EXPECT_TRUE(buffer.Text(static_cast<size_t>(length)) == NewestWholeLines(text));
   EXPECT_TRUE(buffer.GuardIntact());
-}
-
-// A control of some other kind may answer line messages with numbers that describe no
-// text: the walk must end instead of asking about two thousand million lines.
-TEST_F(ReadTranscriptTest, LineAnswersThatDescribeNoTextEndTheWalk) {
-  const hosttree::Host host = hosttree::AddDockedHost(std::string(70000, 'n'));
-  standin::BehaviourOf(host.history).procedure = [](UINT msg, WPARAM, LPARAM, LRESULT* answer) {
-    if (msg == WM_GETTEXTLENGTH || msg == WM_GETTEXT) return false;
-    *answer = msg == EM_GETLINECOUNT ? 0x7FFFFFFF : 0;
-    return true;
-  };
-  standin::BehaviourOf(host.history).onMessage = [](UINT, WPARAM) {
-    if (hosttree::Sends().size() > 100) std::abort();  // the walk would go on for ever
-  };
-  Buffer buffer;
-  EXPECT_EQ(ReadTranscript(host.history, buffer.data()), 0);
-  EXPECT_TRUE(buffer.ZeroFrom(0));
 }
 
 // The host prints, clears or rewrites its history while the lines are read: the read
@@ -436,41 +501,42 @@ TEST_F(ReadTranscriptTest, HistoryChangingBetweenMessagesStaysInsideTheBuffer) {
     bool onlyGrows;
   };
   const Change changes[] = {
-      {"prints a line every few messages", 0, 5, 0,
-       [](const std::string& t, int n) { return t + "Area = " + std::to_string(n) + " (\r\n"; },
+      {"prints a line every few messages", 0, 2, 0,
+       [](const std::string& t, int n) { return t + "Volume = " + std::to_string(n) + " (\r\n"; },
        true},
-      {"extends its last line before EM_GETLINE", EM_GETLINE, 5, 0,
+      {"extends its last line before EM_GETLINE", EM_GETLINE, 1, 0,
        [](const std::string& t, int) { return t + "x"; }, true},
-      {"is cleared", EM_LINELENGTH, 7, 1, [](const std::string&, int) { return std::string(); },
+      {"is cleared", EM_LINELENGTH, 1, 1, [](const std::string&, int) { return std::string(); },
        false},
-      {"becomes one long line", EM_GETLINE, 7, 1,
+      {"becomes one long line", EM_GETLINE, 2, 1,
        [](const std::string&, int) { return std::string(300000, 'z'); }, false},
-      {"loses its older half, again and again", EM_LINEINDEX, 7, 3,
+      {"loses its older half, again and again", EM_LINEINDEX, 2, 3,
        [](const std::string& t, int) { return t.substr(t.size() / 2); }, false},
+      {"is cleared before the whole copy", WM_GETTEXT, 1, 1,
+       [](const std::string&, int) { return std::string("Area = 1 ("); }, false},
   };
   for (const Change& c : changes) {
     SCOPED_TRACE(c.name);
     standin::Reset();
-    const hosttree::Host host = hosttree::AddDockedHost(ResultLines(200000, "Command: "));
+    const hosttree::Host host = hosttree::AddDockedHost(LabelFarBack(200000, "Command: "));
     const HWND history = host.history;
     int n = 0;
     standin::BehaviourOf(history).onMessage = [history, &c, &n](UINT msg, WPARAM) {
-      // Once the line walk is under way.
-      if (msg == WM_GETTEXTLENGTH || msg == EM_GETLINECOUNT) return;
+      if (msg == WM_GETTEXTLENGTH) return;
       if (c.at != 0 && msg != c.at) return;
       if (++n % c.every != 0 || (c.times > 0 && n / c.every > c.times)) return;
       standin::SetText(history, c.change(standin::Text(history), n));
     };
     Buffer buffer;
-    const int32_t length = ReadTranscript(history, buffer.data());
+    const int32_t length = Read(history, &buffer);
     EXPECT_GE(length, 0);
     EXPECT_LE(length, static_cast<int32_t>(kLineRoom));
     EXPECT_TRUE(buffer.ZeroFrom(static_cast<size_t>(length)));
     EXPECT_TRUE(buffer.GuardIntact());
+    EXPECT_EQ(standin::LiveAllocations(), 0);
     if (c.onlyGrows) {
       EXPECT_NE(standin::Text(history).find(buffer.Text(static_cast<size_t>(length))),
                 std::string::npos);
-      EXPECT_GT(length, 60000);
     }
   }
 }

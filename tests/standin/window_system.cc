@@ -35,11 +35,18 @@ struct Window {
 
 constexpr uintptr_t kFirstHandle = 0x10000;
 constexpr uintptr_t kHandleStep = 4;
+constexpr DWORD kClockStart = 0xFFFFF000u;
 
 struct State {
   std::deque<Window> windows;  // stable references while a hook adds windows
   std::vector<Call> log;
   int lateWrites = 0;
+  // Starts just before GetTickCount wraps, so that every deadline crosses the wrap.
+  DWORD now = kClockStart;
+  UINT ansiMaxCharSize = 1;
+  bool failAllocations = false;
+  int liveAllocations = 0;
+  size_t largestAllocation = 0;
 };
 
 State& TheState() {
@@ -192,11 +199,12 @@ LRESULT AnswerGetLineAcrossProcesses(Window& window, WPARAM wParam, LPARAM lPara
   std::memcpy(copy.data(), &size, sizeof size);
   const LRESULT answer =
       Answer(window, EM_GETLINE, wParam, reinterpret_cast<LPARAM>(copy.data()));
-  const size_t n = static_cast<size_t>(answer);
+  size_t n = static_cast<size_t>(answer);
+  if (window.behaviour.lineCopyLimit > 0) n = std::min(n, window.behaviour.lineCopyLimit);
   const size_t right = (size + 1u) / 2u;
   for (size_t i = 0; i < n; ++i) buffer[i] = i < right ? copy[i] : '#';
   if (n < size) buffer[n] = '\0';
-  return answer;
+  return static_cast<LRESULT>(n);
 }
 
 // How the message reaches the window's procedure: directly within the caller's process,
@@ -211,6 +219,51 @@ LRESULT Deliver(Window& window, UINT msg, WPARAM wParam, LPARAM lParam) {
 
 bool WritesIntoBuffer(UINT msg, WPARAM wParam) {
   return (msg == WM_GETTEXT && wParam > 0) || msg == EM_GETLINE;
+}
+
+void LogSend(const char* function, HWND hwnd, UINT msg, WPARAM wParam, UINT flags,
+             UINT timeoutMs) {
+  Call call;
+  call.function = function;
+  call.window = hwnd;
+  call.msg = msg;
+  call.wParam = wParam;
+  call.timeoutMs = timeoutMs;
+  call.flags = flags;
+  TheState().log.push_back(call);
+}
+
+LRESULT Send(const char* function, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  LogSend(function, hwnd, msg, wParam, 0, 0);
+  Window* window = Find(hwnd);
+  if (window == nullptr) return 0;
+  TheState().now += window->behaviour.answerMs;
+  return Deliver(*window, msg, wParam, lParam);
+}
+
+LRESULT SendTimeout(const char* function, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
+                    UINT flags, UINT timeoutMs, PDWORD_PTR result) {
+  LogSend(function, hwnd, msg, wParam, flags, timeoutMs);
+  Window* window = Find(hwnd);
+  if (window == nullptr) return 0;
+  // A window of the calling thread is answered at once, as its procedure is called directly.
+  const bool callerThread =
+      window->processId == kCallerProcess && window->threadId == kCallerThread;
+  const bool late = window->behaviour.hung || window->behaviour.answerMs > timeoutMs;
+  if (late && !callerThread) {
+    // Within one process the target gets our pointer itself and writes when it gets round
+    // to the message; across processes the copy back happens only while we wait.
+    if (window->processId == kCallerProcess && WritesIntoBuffer(msg, wParam)) {
+      ++TheState().lateWrites;
+    }
+    TheState().now += timeoutMs;
+    return 0;
+  }
+  if (!callerThread) TheState().now += window->behaviour.answerMs;
+  const LRESULT answer = Deliver(*window, msg, wParam, lParam);
+  if (window->behaviour.timesOutAfterAnswer) return 0;
+  if (result != nullptr) *result = static_cast<DWORD_PTR>(answer);
+  return 1;
 }
 
 }  // namespace
@@ -243,6 +296,12 @@ Behaviour& BehaviourOf(HWND hwnd) { return Get(hwnd).behaviour; }
 const std::vector<Call>& Log() { return TheState().log; }
 void ClearLog() { TheState().log.clear(); }
 int LateWrites() { return TheState().lateWrites; }
+DWORD Now() { return TheState().now; }
+void SetNow(DWORD ticks) { TheState().now = ticks; }
+void SetAnsiMaxCharSize(UINT bytes) { TheState().ansiMaxCharSize = bytes; }
+void FailAllocations(bool fail) { TheState().failAllocations = fail; }
+int LiveAllocations() { return TheState().liveAllocations; }
+size_t LargestAllocation() { return TheState().largestAllocation; }
 
 }  // namespace standin
 
@@ -297,44 +356,50 @@ HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName) {
 }
 
 LRESULT WINAPI SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  Call call;
-  call.function = "SendMessageA";
-  call.window = hwnd;
-  call.msg = msg;
-  call.wParam = wParam;
-  TheState().log.push_back(call);
-  Window* window = standin::Find(hwnd);
-  if (window == nullptr) return 0;
-  return standin::Deliver(*window, msg, wParam, lParam);
+  return standin::Send("SendMessageA", hwnd, msg, wParam, lParam);
+}
+
+LRESULT WINAPI SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return standin::Send("SendMessageW", hwnd, msg, wParam, lParam);
 }
 
 LRESULT WINAPI SendMessageTimeoutA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
                                    UINT flags, UINT timeoutMs, PDWORD_PTR result) {
-  Call call;
-  call.function = "SendMessageTimeoutA";
-  call.window = hwnd;
-  call.msg = msg;
-  call.wParam = wParam;
-  call.timeoutMs = timeoutMs;
-  call.flags = flags;
-  TheState().log.push_back(call);
-  Window* window = standin::Find(hwnd);
-  if (window == nullptr) return 0;
-  // A window of the calling thread is answered at once, as its procedure is called directly.
-  const bool callerThread = window->processId == standin::kCallerProcess &&
-                            window->threadId == standin::kCallerThread;
-  if (window->behaviour.hung && !callerThread) {
-    // Within one process the target gets our pointer itself and writes when it gets round
-    // to the message; across processes the copy back happens only while we wait.
-    if (window->processId == standin::kCallerProcess && standin::WritesIntoBuffer(msg, wParam)) {
-      ++TheState().lateWrites;
-    }
-    return 0;
-  }
-  const LRESULT answer = standin::Deliver(*window, msg, wParam, lParam);
-  if (window->behaviour.timesOutAfterAnswer) return 0;
-  if (result != nullptr) *result = static_cast<DWORD_PTR>(answer);
-  return 1;
+  return standin::SendTimeout("SendMessageTimeoutA", hwnd, msg, wParam, lParam, flags,
+                              timeoutMs, result);
+}
+
+LRESULT WINAPI SendMessageTimeoutW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
+                                   UINT flags, UINT timeoutMs, PDWORD_PTR result) {
+  return standin::SendTimeout("SendMessageTimeoutW", hwnd, msg, wParam, lParam, flags,
+                              timeoutMs, result);
+}
+
+DWORD WINAPI GetTickCount(void) { return TheState().now; }
+
+BOOL WINAPI GetCPInfo(UINT codePage, LPCPINFO info) {
+  if (codePage != CP_ACP || info == nullptr) return FALSE;
+  *info = CPINFO();
+  info->MaxCharSize = TheState().ansiMaxCharSize;
+  info->DefaultChar[0] = '?';
+  return TRUE;
+}
+
+HANDLE WINAPI GetProcessHeap(void) { return &TheState(); }
+
+LPVOID WINAPI HeapAlloc(HANDLE heap, DWORD, SIZE_T bytes) {
+  if (heap != &TheState()) std::abort();
+  if (TheState().failAllocations) return nullptr;
+  ++TheState().liveAllocations;
+  TheState().largestAllocation = std::max(TheState().largestAllocation, bytes);
+  return std::malloc(bytes);
+}
+
+BOOL WINAPI HeapFree(HANDLE heap, DWORD, LPVOID block) {
+  if (heap != &TheState()) std::abort();
+  if (block != nullptr) --TheState().liveAllocations;
+  std::free(block);
+  return TRUE;
 }
 
 DWORD WINAPI GetWindowThreadProcessId(HWND hwnd, LPDWORD processId) {

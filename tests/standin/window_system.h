@@ -39,6 +39,12 @@ struct Behaviour {
   /// The send reports a timeout although the control answered (and wrote its buffer):
   /// the answer came just as the wait ran out.
   bool timesOutAfterAnswer = false;
+  /// Milliseconds the owning thread takes to answer each message; a bounded send whose
+  /// time runs out first fails, having waited that long.
+  DWORD answerMs = 0;
+  /// EM_GETLINE across processes brings back at most this many characters of a line
+  /// (and answers that count), as Wine's rich edit does past some length; 0: no limit.
+  size_t lineCopyLimit = 0;
   /// Runs as each message arrives, before it is answered (e.g. the host prints more).
   std::function<void(UINT msg, WPARAM wParam)> onMessage;
   /// A window procedure of its own: answers in |*answer| and yields true for the
@@ -80,6 +86,19 @@ Behaviour& BehaviourOf(HWND hwnd);
 /// Every call since the last Reset or ClearLog, in order.
 const std::vector<Call>& Log();
 void ClearLog();
+
+/// The stand-in's clock (GetTickCount), in milliseconds; Reset sets it to |start|.
+DWORD Now();
+void SetNow(DWORD ticks);
+
+/// What GetCPInfo answers for the ANSI code page as its largest character (default 1).
+void SetAnsiMaxCharSize(UINT bytes);
+
+/// HeapAlloc answers null while |fail| holds.
+void FailAllocations(bool fail);
+/// Blocks allocated and not yet freed, and the size of the largest allocation made.
+int LiveAllocations();
+size_t LargestAllocation();
 
 /// Buffers handed to a bounded send that timed out at a window of the caller's own
 /// process: that thread writes into them later, after the call has returned.

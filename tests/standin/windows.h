@@ -5,6 +5,7 @@
 // Types keep the 32-bit Windows meaning where the library depends on it (DWORD, WORD,
 // BOOL); pointer-sized ones follow the native pointer.
 
+#include <stddef.h>
 #include <stdint.h>
 
 #define WINAPI
@@ -25,6 +26,18 @@ typedef LONG_PTR LRESULT;
 typedef void* LPVOID;
 typedef DWORD* LPDWORD;
 typedef const char* LPCSTR;
+typedef void* HANDLE;
+typedef size_t SIZE_T;
+typedef unsigned char BYTE;
+
+#define MAX_LEADBYTES 12
+#define MAX_DEFAULTCHAR 2
+typedef struct _cpinfo {
+  UINT MaxCharSize;
+  BYTE DefaultChar[MAX_DEFAULTCHAR];
+  BYTE LeadByte[MAX_LEADBYTES];
+} CPINFO, *LPCPINFO;
+#define CP_ACP 0
 
 #define TRUE 1
 #define FALSE 0
@@ -62,6 +75,22 @@ LRESULT WINAPI SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 /// thread). Nonzero with the answer in |*result| on success; 0 on a timeout or no window.
 LRESULT WINAPI SendMessageTimeoutA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
                                    UINT flags, UINT timeoutMs, PDWORD_PTR result);
+
+/// The wide forms: the stand-in keeps 8-bit text only, so they answer as the 8-bit ones.
+LRESULT WINAPI SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
+LRESULT WINAPI SendMessageTimeoutW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
+                                   UINT flags, UINT timeoutMs, PDWORD_PTR result);
+
+/// Milliseconds on the stand-in's clock, which moves only as sends wait.
+DWORD WINAPI GetTickCount(void);
+
+/// The ANSI code page's largest character, standin::SetAnsiMaxCharSize.
+BOOL WINAPI GetCPInfo(UINT codePage, LPCPINFO info);
+
+/// The process heap; allocations can be made to fail (standin::FailAllocations).
+HANDLE WINAPI GetProcessHeap(void);
+LPVOID WINAPI HeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes);
+BOOL WINAPI HeapFree(HANDLE heap, DWORD flags, LPVOID block);
 
 /// Id of the thread that created |hwnd|, and its process id into |*processId| when not
 /// null; 0 (and no process id) when |hwnd| names no window.
