@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string_view>
 
 #include "host/send_history_message.h"
 
@@ -139,8 +140,8 @@ int32_t ReadNewestLines(HistoryChannel* channel, char* transcript, int32_t capac
   return kCopyWhole;
 }
 
-// The whole text into a block of its own, then its newest whole lines that fit (a
-// newest line longer than that gives its newest bytes). The copy carries no display
+// The whole text into a block of its own, then its newest whole lines that fit. A newest
+// line longer than that gives its start, as a line is read. The copy carries no display
 // lines: here a line ends at a CR LF.
 int32_t CopyWhole(HistoryChannel* channel, unsigned long long bytes, char* transcript,
                   int32_t capacity) {
@@ -152,17 +153,24 @@ int32_t CopyWhole(HistoryChannel* channel, unsigned long long bytes, char* trans
                           reinterpret_cast<LPARAM>(copy.bytes), &copied)) {
     return 0;
   }
+  const char* text = copy.bytes;
   const LRESULT n = std::clamp<LRESULT>(copied, 0, static_cast<LRESULT>(bytes - 1));
   const int32_t room = capacity - 1;
-  LRESULT from = n > room ? n - room : 0;
-  if (from > 0) {
-    const char* text = copy.bytes;
+  LRESULT from = 0;
+  if (n > room) {
     const char* end = text + n;
-    const char* crlf = std::search(text + (from >= 2 ? from - 2 : 0), end, "\r\n", "\r\n" + 2);
-    if (crlf != end && crlf + 2 != end) from = crlf + 2 - text;
+    const char* crlf = std::search(text + std::max<LRESULT>(n - room - 2, 0), end, "\r\n", "\r\n" + 2);
+    if (crlf != end && crlf + 2 != end) {
+      from = crlf + 2 - text;
+    } else {
+      // The newest line alone is too long: it starts after the last break before it.
+      const std::string_view before(text, static_cast<size_t>(n - room));
+      const size_t last = before.rfind("\r\n");
+      from = last == std::string_view::npos ? 0 : static_cast<LRESULT>(last) + 2;
+    }
   }
-  const int32_t length = static_cast<int32_t>(n - from);
-  std::memcpy(transcript, copy.bytes + from, static_cast<size_t>(length));
+  const int32_t length = static_cast<int32_t>(std::min<LRESULT>(n - from, room));
+  std::memcpy(transcript, text + from, static_cast<size_t>(length));
   return length;
 }
 

@@ -290,13 +290,15 @@ TEST_F(ReadTranscriptTest, NoMoreThanTheMessageLimitWhateverTheControlAnswers) {
 constexpr size_t kLineRoom = TRANSCRIPT_CAPACITY - 1;
 
 // The longest end of |text| that starts at a line (after a CR LF) and holds at most
-// kLineRoom bytes; the newest kLineRoom bytes when its newest line is longer.
+// kLineRoom bytes; when the newest line alone is longer, its first kLineRoom bytes.
 std::string NewestWholeLines(const std::string& text) {
   if (text.size() <= kLineRoom) return text;
   const size_t from = text.size() - kLineRoom;
   const size_t crlf = text.find("\r\n", from - 2);
-  if (crlf == std::string::npos || crlf + 2 == text.size()) return text.substr(from);
-  return text.substr(crlf + 2);
+  if (crlf != std::string::npos && crlf + 2 != text.size()) return text.substr(crlf + 2);
+  const size_t last = text.rfind("\r\n", from - 1);
+  const size_t start = last == std::string::npos ? 0 : last + 2;
+  return text.substr(start, kLineRoom);
 }
 
 // The read gave a newest part of |text| that begins at a line, or a display line.

@@ -155,15 +155,14 @@ TEST_F(LongHistoryTest, LabelAcrossAWrap) {
   EXPECT_EQ(library_(host_.frame(), 1), 8.5);
 }
 
-TEST_F(LongHistoryTest, ControlWithoutLineMessagesIsReadFromItsStart) {
+TEST_F(LongHistoryTest, ControlWithoutLineMessagesIsCopiedWhole) {
   StartHost(true);
   ASSERT_EQ(SendMessageA(host_.history(), EM_GETLINECOUNT, 0, 0), 0);
   ASSERT_TRUE(host_.SetHistory(LongHistory(1000)));
   ExpectAnswers(kNewest, "a short history");
-  // Only the first 65,000 bytes can be read, and they hold only the first block.
   ASSERT_TRUE(host_.SetHistory(LongHistory(200000)));
   ASSERT_EQ(ReportedLength(), 200000);
-  ExpectAnswers(kFirst, "a history of 200,000 characters");
+  ExpectAnswers(kNewest, "a history of 200,000 characters");
 }
 
 TEST_F(LongHistoryTest, HistoryGrowingWhileThreadsRead) {

@@ -6,6 +6,7 @@ namespace {
 
 constexpr ULONG_PTR kReplaceHistory = 1;
 constexpr ULONG_PTR kAppendHistory = 2;
+constexpr UINT kStallMessage = WM_APP + 1;
 // Starting a Wine process can take seconds on a loaded machine.
 constexpr DWORD kReadyTimeoutMs = 60000;
 // Setting a history of millions of characters takes the host a while.
@@ -142,6 +143,10 @@ bool SampleHostProcess::SetHistory(const std::string& bytes) {
 
 bool SampleHostProcess::AppendHistory(const std::string& bytes) {
   return SendCopyData(kAppendHistory, bytes);
+}
+
+bool SampleHostProcess::Stall(DWORD ms) const {
+  return frame_ && PostMessageA(frame_, kStallMessage, ms, 0);
 }
 
 bool SampleHostProcess::Stop(DWORD timeoutMs) {

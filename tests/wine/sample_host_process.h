@@ -41,6 +41,10 @@ class SampleHostProcess {
   /// Adds |bytes| at the end of the history; false when the host did not take them.
   bool AppendHistory(const std::string& bytes);
 
+  /// Makes the host's user-interface thread stop handling messages for |ms| from now on;
+  /// returns at once.
+  bool Stall(DWORD ms) const;
+
   /// Asks the host to close (WM_CLOSE to the frame) and waits up to |timeoutMs|, then
   /// ends it by force. True when it closed by itself.
   bool Stop(DWORD timeoutMs = 10000);

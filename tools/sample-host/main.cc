@@ -22,7 +22,9 @@
 // At run time WM_COPYDATA to the main frame changes the history: dwData 1 replaces it with
 // the bytes sent, dwData 2 appends them (answer TRUE when done). Replacing a history of
 // more than 16,384 characters puts a new rich edit control (a new window) in the old one's
-// place, as Wine's control is slow to empty. WM_CLOSE to the main frame ends the program.
+// place, as Wine's control is slow to empty. WM_APP + 1 posted to the main frame makes the
+// host stop handling messages for wParam milliseconds, as a busy host does. WM_CLOSE to the
+// main frame ends the program.
 // Exit status 0, or 2 for a bad command line or a failed start.
 //
 // Window tree (class, title), docked:
@@ -54,6 +56,7 @@ constexpr char kPaneClass[] = "Afx:400000:8:10011:10:0";
 constexpr char kCommandTitle[] = "Command";
 constexpr ULONG_PTR kReplaceHistory = 1;
 constexpr ULONG_PTR kAppendHistory = 2;
+constexpr UINT kStallMessage = WM_APP + 1;
 // Room for histories of many millions of characters; rich edit's default is 32,767.
 constexpr LPARAM kHistoryTextLimit = 64 * 1024 * 1024;
 // Histories up to this length are replaced inside the control, longer ones by a new one.
@@ -191,6 +194,9 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
       g_host.text += added;
       return ShowHistory(replace, oldLength, added) ? TRUE : FALSE;
     }
+    case kStallMessage:
+      Sleep(static_cast<DWORD>(wParam));
+      return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
       return 0;
