@@ -1,11 +1,15 @@
 // end_to_end_bench: what a call of GetMassProp costs against the sample host, beside
 // floors measured in the same run, under Wine.
 //
-//  (a) a 65,000-character history: GetMassProp against the bare floor, this program
-//      itself sending WM_GETTEXTLENGTH and WM_GETTEXT to the same control; goal at most
-//      1.05x, since the library's own work should vanish in the one copy it must make.
-//  (b) a 2,000,000-character history against a 200,000-character one; goal at most
-//      1.5x, since a call reads about 65,000 bytes of lines, whatever the history holds.
+//  (a) a 64,999-character history, which fits: against one 8-bit WM_GETTEXT of the text
+//      alone (goal at most 1.15x), and against a caller's own 8-bit WM_GETTEXTLENGTH +
+//      WM_GETTEXT (well below 1, since the 8-bit length costs Wine a whole-text copy).
+//  (b) 200,000 and 2,000,000 characters, the newest labels in the last lines: against
+//      the messages that read the newest line alone (goal at most 1.5x).
+//  (c) 200,000 characters, the newest label 30,000 bytes back or none at all: against
+//      one WM_GETTEXT of the whole text (goal at most 1.5x).
+//  (d) kinds 3, 5 and 6 on a long history: against the same whole-text copy (goal at
+//      most 0.1x).
 //
 // Figures and ratios only, the median over rounds after warm-up; no pass or fail.
 //
@@ -20,7 +24,6 @@
 #include <string>
 #include <vector>
 
-#include "query/transcript.h"
 #include "tests/wine/sample_host_process.h"
 #include "tools/massprop-query/load_mass_prop.h"
 
@@ -87,16 +90,37 @@ double Median(std::vector<double> values) {
 
 volatile double g_sink;  // keeps every answer alive
 
-// The floor of (a): the two messages the library cannot do without, sent by the caller
-// itself with the same capacity into a buffer of the same size.
-char g_floorBuffer[TRANSCRIPT_CAPACITY];
-void BareRead(HWND hwndHistory) {
-  // WM_GETTEXTLENGTH: characters without the terminating zero.
-  const LRESULT length = SendMessageA(hwndHistory, WM_GETTEXTLENGTH, 0, 0);
-  const WPARAM capacity = static_cast<WPARAM>(std::min<LRESULT>(length, TRANSCRIPT_CAPACITY));
+// One 8-bit WM_GETTEXT of the whole text into a buffer sized for it.
+std::vector<char> g_wholeText;
+void WholeCopy(HWND hwndHistory, LRESULT length) {
+  g_wholeText.resize(static_cast<size_t>(length) + 1);
   // WM_GETTEXT: at most capacity - 1 characters and a zero; answers the count copied.
-  g_sink = static_cast<double>(
-      SendMessageA(hwndHistory, WM_GETTEXT, capacity, reinterpret_cast<LPARAM>(g_floorBuffer)));
+  g_sink = static_cast<double>(SendMessageA(hwndHistory, WM_GETTEXT, g_wholeText.size(),
+                                            reinterpret_cast<LPARAM>(g_wholeText.data())));
+}
+
+// A caller's own read of a short history: the 8-bit length, then the text.
+void EightBitLengthAndText(HWND hwndHistory) {
+  const LRESULT length = SendMessageA(hwndHistory, WM_GETTEXTLENGTH, 0, 0);
+  WholeCopy(hwndHistory, length);
+}
+
+// The messages that read the newest line alone: the wide length, the line count, the
+// line's start, its length and its text.
+void NewestLineAlone(HWND hwndHistory) {
+  DWORD_PTR length = 0;
+  SendMessageTimeoutW(hwndHistory, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length);
+  const LRESULT count = SendMessageA(hwndHistory, EM_GETLINECOUNT, 0, 0);
+  const LRESULT start = SendMessageA(hwndHistory, EM_LINEINDEX, static_cast<WPARAM>(count - 1), 0);
+  const LRESULT chars = SendMessageA(hwndHistory, EM_LINELENGTH, static_cast<WPARAM>(start), 0);
+  char text[600];
+  // EM_GETLINE: the buffer's first WORD holds its size; answers the characters copied.
+  const WORD size = static_cast<WORD>(std::min<LRESULT>(2 * (chars + 1), sizeof text));
+  std::memcpy(text, &size, sizeof size);
+  g_sink = static_cast<double>(SendMessageA(hwndHistory, EM_GETLINE,
+                                            static_cast<WPARAM>(count - 1),
+                                            reinterpret_cast<LPARAM>(text)) +
+                               static_cast<LRESULT>(length));
 }
 
 // Starts |host| holding |history|, handed over in whole lines of at most about 50,000
@@ -188,88 +212,84 @@ int main(int argc, char** argv) {
 
   // Unbuffered, so that the figures show up as they are measured.
   std::setvbuf(stdout, nullptr, _IONBF, 0);
-  const size_t kLengths[] = {65000, 200000, 2000000};
-  SampleHostProcess hosts[3];
+  std::string quiet;
+  while (quiet.size() < 30000) quiet += "Command: REDRAW\r\n";
+  std::string silent;
+  while (silent.size() < 200000) silent += "Command: REDRAW\r\n";
+  struct Setup {
+    const char* name;
+    std::string history;
+  };
+  const Setup setups[] = {
+      {"64,999 characters", History(64999)},
+      {"200,000 characters", History(200000)},
+      {"2,000,000 characters", History(2000000)},
+      {"200,000 characters, the labels 30,000 bytes back", History(170000) + "\r\n" + quiet},
+      {"200,000 characters, no label", silent},
+  };
+  constexpr int kHosts = sizeof setups / sizeof setups[0];
+  SampleHostProcess hosts[kHosts];
+  LRESULT lengths[kHosts];
   std::printf("end_to_end_bench: GetMassProp against sample-host.exe under Wine\n");
   std::printf("(medians of %d rounds of about %.2f s each, or one pair of calls, after %d"
               " warm-up rounds)\n\n",
               rounds, secondsPerRound, kWarmUpRounds);
-  for (int i = 0; i < 3; ++i) {
+  for (int i = 0; i < kHosts; ++i) {
     const double startTime = Now();
-    if (!StartHost(&hosts[i], History(kLengths[i]))) {
+    if (!StartHost(&hosts[i], setups[i].history)) {
       std::fprintf(stderr, "end_to_end_bench: %s\n", hosts[i].error().c_str());
       return 1;
     }
-    // WM_GETTEXTLENGTH: the control's own count, CR LF as two characters.
-    const LRESULT reported = SendMessageA(hosts[i].history(), WM_GETTEXTLENGTH, 0, 0);
-    std::printf("history of %7zu characters (the control reports %ld, the host took %.1f s"
-                " to start)\n",
-                kLengths[i], static_cast<long>(reported), Now() - startTime);
+    DWORD_PTR reported = 0;
+    SendMessageTimeoutW(hosts[i].history(), WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000,
+                        &reported);
+    lengths[i] = static_cast<LRESULT>(reported);
     const double callTime = Now();
     const double area = getMassProp(hosts[i].frame(), 1);
-    std::printf("  answers %g, %g, %g (newest: 7.25, 1.5, 42.125; first call %.1f ms)\n", area,
-                getMassProp(hosts[i].frame(), 2), getMassProp(hosts[i].frame(), 4),
-                (Now() - callTime) * 1e3);
+    std::printf("%s: answers %g, %g, %g (first call %.1f ms; host started in %.1f s)\n",
+                setups[i].name, area, getMassProp(hosts[i].frame(), 2),
+                getMassProp(hosts[i].frame(), 4), (Now() - callTime) * 1e3,
+                callTime - startTime);
+  }
+  const auto call = [&](int host, unsigned int kind) {
+    return [&, host, kind] { g_sink = getMassProp(hosts[host].frame(), kind); };
+  };
+  const auto whole = [&](int host) {
+    return [&, host] { WholeCopy(hosts[host].history(), lengths[host]); };
+  };
+
+  std::printf("\n(a) 64,999 characters, read whole\n");
+  PrintComparison("one 8-bit WM_GETTEXT of the text", "GetMassProp(frame, 1)",
+                  Compare(rounds, secondsPerRound, whole(0), call(0, 1)), "<= 1.15x");
+  PrintComparison("8-bit WM_GETTEXTLENGTH + WM_GETTEXT", "GetMassProp(frame, 1)",
+                  Compare(rounds, secondsPerRound,
+                          [&] { EightBitLengthAndText(hosts[0].history()); }, call(0, 1)),
+                  "well below 1");
+
+  for (int host = 1; host <= 2; ++host) {
+    std::printf("\n(b) %s, the newest labels in the last lines\n", setups[host].name);
+    const auto newest = [&, host] { NewestLineAlone(hosts[host].history()); };
+    PrintComparison("the newest line alone (five messages)",
+                    "GetMassProp(frame, 4), label in the newest line",
+                    Compare(rounds, secondsPerRound, newest, call(host, 4)), "<= 1.5x");
+    PrintComparison("the newest line alone (five messages)",
+                    "GetMassProp(frame, 1), label 7 lines back",
+                    Compare(rounds, secondsPerRound, newest, call(host, 1)), "<= 1.5x");
   }
 
-  const HWND frame65k = hosts[0].frame(), history65k = hosts[0].history();
-  const HWND frame200k = hosts[1].frame(), frame2m = hosts[2].frame();
+  for (int host = 3; host <= 4; ++host) {
+    std::printf("\n(c) %s\n", setups[host].name);
+    PrintComparison("one WM_GETTEXT of the whole text", "GetMassProp(frame, 1)",
+                    Compare(rounds, secondsPerRound, whole(host), call(host, 1)), "<= 1.5x");
+  }
 
-  std::printf("\n(a) 65,000-character history: the library against the bare two messages\n");
-  PrintComparison(
-      "bare WM_GETTEXTLENGTH + WM_GETTEXT", "GetMassProp(frame, 1)",
-      Compare(rounds, secondsPerRound, [&] { BareRead(history65k); },
-              [&] { g_sink = getMassProp(frame65k, 1); }),
-      "<= 1.05x");
-  // The library's share beyond the copy starts with the lookups of the docked chain.
-  const auto lookUp = [&] {
-    // FindWindowExA: first direct child of that class and title, null when none.
-    const HWND bar = FindWindowExA(frame65k, nullptr, "AfxControlBar42", "Command");
-    const HWND pane = FindWindowExA(bar, nullptr, "Afx:400000:8:10011:10:0", "Command");
-    g_sink = FindWindowExA(pane, nullptr, "RichEdit20W", nullptr) == history65k ? 1 : 0;
-  };
-  std::printf("  of which the three window lookups of a call, against the same floor:\n");
-  PrintComparison("bare WM_GETTEXTLENGTH + WM_GETTEXT", "three FindWindowExA",
-                  Compare(rounds, secondsPerRound, [&] { BareRead(history65k); }, lookUp),
-                  "none, a share");
-
-  std::printf("\n(b) long histories: 2,000,000 characters against 200,000\n");
-  PrintComparison(
-      "GetMassProp(frame, 1), 200,000 characters", "GetMassProp(frame, 1), 2,000,000 characters",
-      Compare(rounds, secondsPerRound, [&] { g_sink = getMassProp(frame200k, 1); },
-              [&] { g_sink = getMassProp(frame2m, 1); }),
-      "<= 1.5x");
-  // Wine's rich edit counts its text afresh for every WM_GETTEXTLENGTH, which each call
-  // must send: that share of a call grows with the history whatever the read does.
-  const HWND history200k = hosts[1].history(), history2m = hosts[2].history();
-  const auto lengthOf = [](HWND hwnd) {
-    g_sink = static_cast<double>(SendMessageA(hwnd, WM_GETTEXTLENGTH, 0, 0));
-  };
-  std::printf("  of which the one WM_GETTEXTLENGTH a call must send:\n");
-  PrintComparison(
-      "WM_GETTEXTLENGTH, 200,000 characters", "WM_GETTEXTLENGTH, 2,000,000 characters",
-      Compare(rounds, secondsPerRound,
-              [&] { lengthOf(history200k); }, [&] { lengthOf(history2m); }),
-      "none, a floor");
-  // A read of the newest lines sends a message or two per line; what one costs near the
-  // end of each history bounds the ratio above from below whatever the count.
-  // EM_GETLINECOUNT: display lines, at least 1 for a rich edit.
-  const LRESULT last200k = SendMessageA(history200k, EM_GETLINECOUNT, 0, 0) - 1;
-  const LRESULT last2m = SendMessageA(history2m, EM_GETLINECOUNT, 0, 0) - 1;
-  const auto copyLine = [](HWND hwnd, LRESULT line) {
-    char text[512];
-    // EM_GETLINE: the buffer's first WORD holds its size; answers the characters copied.
-    const WORD size = 200;
-    std::memcpy(text, &size, sizeof size);
-    g_sink = static_cast<double>(
-        SendMessageA(hwnd, EM_GETLINE, static_cast<WPARAM>(line), reinterpret_cast<LPARAM>(text)));
-  };
-  std::printf("  and one line message near the end of each history:\n");
-  PrintComparison("EM_GETLINE of the last line, 200,000 characters",
-                  "EM_GETLINE of the last line, 2,000,000 characters",
-                  Compare(rounds, secondsPerRound, [&] { copyLine(history200k, last200k); },
-                          [&] { copyLine(history2m, last2m); }),
-                  "none, a floor");
+  std::printf("\n(d) 2,000,000 characters, the kinds that answer without the text\n");
+  for (const unsigned int kind : {3u, 5u, 6u}) {
+    char name[64];
+    std::snprintf(name, sizeof name, "GetMassProp(frame, %u)", kind);
+    PrintComparison("one WM_GETTEXT of the whole text", name,
+                    Compare(rounds, secondsPerRound, whole(2), call(2, kind)), "<= 0.1x");
+  }
 
   for (SampleHostProcess& host : hosts) host.Stop();
   return 0;
