@@ -50,7 +50,9 @@ bool Contains(const char* text, int32_t length, const char* label) {
 // Copies line |line| into |scratch| and yields the count the control answers, at most
 // the size given; -1 when it did not answer. The size is twice the |chars| (and the
 // paragraph mark) wanted: Wine carries it in bytes across processes, so only the first
-// half of it comes back right.
+// half of it comes back right. It must never be less than the line holds: given a line
+// longer than its size, Wine's rich edit writes past the buffer in the host's process
+// (seen: an exception there, and a host that answered nothing more).
 int32_t GetLine(HistoryChannel* channel, LRESULT line, int32_t chars, char* scratch) {
   const WORD size = static_cast<WORD>(2 * (chars + 1));
   std::memcpy(scratch, &size, sizeof size);
