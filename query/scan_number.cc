@@ -18,28 +18,29 @@ NumberScan ScanNumber(const char* text, int32_t length) {
   while (i < length && IsSpace(text[i])) ++i;
   if (i < length && (text[i] == '+' || text[i] == '-')) scan.negative = text[i++] == '-';
 
+  // The mantissa: whole digits, then perhaps a point and the fraction's digits.
   scan.mantissaBegin = i;
-  bool digits = false;
-  bool seenPoint = false;
-  bool seenNonzero = false;
-  int64_t intDigits = 0;        // significant digits before the point
-  int64_t zerosAfterPoint = 0;  // zeros between the point and the first nonzero digit
-  for (; i < length; ++i) {
-    const char c = text[i];
-    if (IsDigit(c)) {
-      digits = true;
-      if (c != '0') seenNonzero = true;
-      if (!seenPoint && seenNonzero) ++intDigits;
-      if (seenPoint && !seenNonzero) ++zerosAfterPoint;
-    } else if (c == '.' && !seenPoint) {
-      seenPoint = true;
-    } else {
-      break;
-    }
+  const int32_t wholeBegin = i;
+  while (i < length && IsDigit(text[i])) ++i;
+  const int32_t wholeEnd = i;
+  int32_t fractionBegin = i;
+  if (i < length && text[i] == '.') {
+    fractionBegin = ++i;
+    while (i < length && IsDigit(text[i])) ++i;
   }
-  if (!digits) return NumberScan{};
+  if (wholeEnd == wholeBegin && i == fractionBegin) return NumberScan{};
   scan.mantissaEnd = i;
   scan.end = i;
+
+  // Where the first nonzero digit stands gives the value's order of magnitude.
+  int32_t w = wholeBegin;
+  while (w < wholeEnd && text[w] == '0') ++w;
+  int64_t order = wholeEnd - w;  // significant whole digits
+  if (order == 0) {
+    int32_t f = fractionBegin;
+    while (f < i && text[f] == '0') ++f;
+    order = -static_cast<int64_t>(f - fractionBegin);  // zeros after the point
+  }
 
   // The letter and its sign belong to the number only when a digit follows them.
   if (i < length && IsExponentLetter(text[i])) {
@@ -58,6 +59,6 @@ NumberScan ScanNumber(const char* text, int32_t length) {
       scan.decimalExponent = negativeExponent ? -exponent : exponent;
     }
   }
-  scan.decimalExponent += intDigits > 0 ? intDigits : -zerosAfterPoint;
+  scan.decimalExponent += order;
   return scan;
 }
