@@ -21,9 +21,9 @@
 
 namespace {
 
-enum TextKind { kRealistic, kAllParens, kNearMatches, kNoParen, kLabelsAtStart };
+enum TextKind { kRealistic, kAllParens, kNearMatches, kNoParen, kLabelsAtStart, kLongNumber };
 const char* const kTextNames[] = {"realistic", "all_parens", "near_matches", "no_paren",
-                                  "labels_at_start"};
+                                  "labels_at_start", "long_number"};
 
 const char* Label(uint32_t kind) {
   return kind == 1 ? "Area =" : kind == 2 ? "Area Centroid =" : "Volume =";
@@ -101,6 +101,12 @@ std::string MakeText(TextKind text, size_t size) {
     case kLabelsAtStart: {
       const std::string head = "Area = 1.5 (u)\r\nArea Centroid = 2,3 (x,y)\r\nVolume = 4 (u)\r\n";
       return (head + RealisticHistory(size, false)).substr(0, size);
+    }
+    case kLongNumber: {
+      // One number that fills the text: the cut must scan it to its end.
+      std::string s = "Area = " + Repeated("1234567890", size);
+      s.resize(size - 2);
+      return s + " (";
     }
   }
   return {};
@@ -182,13 +188,14 @@ BENCHMARK(Call)
     ->Args({kNearMatches, 1})
     ->Args({kNearMatches, 2})
     ->Args({kNoParen, 1})
-    ->Args({kLabelsAtStart, 1});
+    ->Args({kLabelsAtStart, 1})
+    ->Args({kLongNumber, 1});
 
 void ScanArguments(benchmark::internal::Benchmark* b) {
   b->ArgNames({"text", "kind", "bytes"});
   const int sizes[] = {8000, 16000, 32000, 65000};
   const int64_t texts[][2] = {{kAllParens, 1}, {kNearMatches, 1}, {kNearMatches, 2},
-                              {kNoParen, 1}, {kLabelsAtStart, 1}};
+                              {kNoParen, 1}, {kLabelsAtStart, 1}, {kLongNumber, 1}};
   for (const auto& t : texts) {
     for (int size : sizes) b->Args({t[0], t[1], size});
   }

@@ -2,8 +2,9 @@
 // TRANSCRIPT_CAPACITY, any kind. The transcript fills an allocation of exactly its
 // length and the number text has its own 80-byte allocation, so AddressSanitizer stops
 // any read or write outside them. The number text is checked against a plain
-// byte-by-byte reading of the rules, and its value against the exact big-integer
-// reference of the tests; a finding aborts, which fails the run.
+// byte-by-byte reading of the rules (a number that runs on past the 79 bytes kept gives
+// an empty text), and its value against the exact big-integer reference of the tests; a
+// finding aborts, which fails the run.
 //
 // Input: byte 0 picks the kind; bytes 1 and 2 (little-endian) ask for a length; the rest
 // is the transcript, repeated to the asked length when that is longer.
@@ -39,6 +40,37 @@ int32_t LastMatch(const char* text, int32_t length, const char* pattern) {
   return -1;
 }
 
+bool IsDigit(char c) { return c >= '0' && c <= '9'; }
+
+/// How far the number at the start of the |n| bytes at |s| reaches, white space and sign
+/// included, by the rules one byte at a time; 0 when no digit stands there.
+int32_t NumberEnd(const char* s, int32_t n) {
+  int32_t i = 0;
+  while (i < n && (s[i] == ' ' || (s[i] >= '\t' && s[i] <= '\r'))) ++i;
+  if (i < n && (s[i] == '+' || s[i] == '-')) ++i;
+  int32_t digits = 0;
+  bool point = false;
+  for (; i < n; ++i) {
+    if (IsDigit(s[i])) {
+      ++digits;
+    } else if (s[i] == '.' && !point) {
+      point = true;
+    } else {
+      break;
+    }
+  }
+  if (digits == 0) return 0;
+  if (i < n && (s[i] == 'e' || s[i] == 'E' || s[i] == 'd' || s[i] == 'D')) {
+    int32_t j = i + 1;
+    if (j < n && (s[j] == '+' || s[j] == '-')) ++j;
+    if (j < n && IsDigit(s[j])) {
+      while (j < n && IsDigit(s[j])) ++j;
+      i = j;
+    }
+  }
+  return i;
+}
+
 /// The 80 bytes the number-text buffer must hold afterwards.
 void ExpectedNumberText(const char* transcript, int32_t length, uint32_t kind, char* out) {
   std::memset(out, 0, NUMBER_TEXT_CAPACITY);
@@ -59,11 +91,14 @@ void ExpectedNumberText(const char* transcript, int32_t length, uint32_t kind, c
   if (start >= length) return;
   const int32_t anchor = LastMatch(transcript, length, "(");
   const int32_t end = anchor >= start ? anchor : length;
+  // A number that does not end within the 79 bytes kept is no answer.
+  if (end - start > NUMBER_TEXT_CAPACITY - 1 &&
+      NumberEnd(transcript + start, end - start) > NUMBER_TEXT_CAPACITY - 1) {
+    return;
+  }
   const int32_t n = end - start < NUMBER_TEXT_CAPACITY - 1 ? end - start : NUMBER_TEXT_CAPACITY - 1;
   for (int32_t i = 0; i < n; ++i) out[i] = transcript[start + i];
 }
-
-bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 /// The number at the start of a zero-terminated text, read by the rules one byte at a
 /// time and converted exactly; +0.0 when no digit stands there.

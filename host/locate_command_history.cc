@@ -24,15 +24,36 @@ HWND FindHistoryBelow(HWND hwndBarParent) {
   return FindWindowExA(hwndPane, nullptr, kHistoryClass, nullptr);
 }
 
+// The floating bar's top-level "Command" window of the host that owns |hwndParent|: other
+// hosts, and other programs' windows of that class, have one too. Null when |hwndParent|
+// names no window, as there is then no host to follow.
+HWND FindOuterOfHost(HWND hwndParent) {
+  DWORD hostProcess = 0;
+  // GetWindowThreadProcessId: 0 for a handle that names no window.
+  if (GetWindowThreadProcessId(hwndParent, &hostProcess) == 0) return nullptr;
+  // FindWindowExA with a null parent walks the top-level windows, each search from the
+  // one after |hwndOuter|; null at the end.
+  for (HWND hwndOuter = FindWindowExA(nullptr, nullptr, kOuterClass, kCommandTitle);
+       hwndOuter != nullptr;
+       hwndOuter = FindWindowExA(nullptr, hwndOuter, kOuterClass, kCommandTitle)) {
+    DWORD process = 0;
+    GetWindowThreadProcessId(hwndOuter, &process);
+    if (process == hostProcess) return hwndOuter;
+  }
+  return nullptr;
+}
+
 }  // namespace
 
 HWND LocateCommandHistory(HWND hwndParent) {
   // A docked bar sits under the caller's window; a null one asks for a top-level bar.
   const HWND hwndDocked = FindHistoryBelow(hwndParent);
   if (hwndDocked != nullptr) return hwndDocked;
-  // A floating bar sits under the host's top-level "Command" window; FindWindowA answers
-  // the first top-level match or null.
-  const HWND hwndOuter = FindWindowA(kOuterClass, kCommandTitle);
+  // A floating bar sits under its host's top-level "Command" window. With no window to
+  // follow, the first such window stands for the host (FindWindowA: the first top-level
+  // match or null).
+  const HWND hwndOuter = hwndParent == nullptr ? FindWindowA(kOuterClass, kCommandTitle)
+                                               : FindOuterOfHost(hwndParent);
   if (hwndOuter == nullptr) return nullptr;
   return FindHistoryBelow(hwndOuter);
 }

@@ -4,8 +4,10 @@
 #include <windows.h>
 
 /// The host's command-history control: found under |hwndParent| (docked command bar) or
-/// else under the host's top-level "Command" window (floating bar); null when neither
-/// holds one. Only a null |hwndParent| searches among all top-level windows.
+/// else under the top-level "Command" window (floating bar) of the process that owns
+/// |hwndParent|; null when neither holds one, and when |hwndParent| names no window. Only
+/// a null |hwndParent| takes a top-level bar, or the first top-level "Command" window of
+/// any process.
 HWND LocateCommandHistory(HWND hwndParent);
 
 #endif  // MASSPROP_HOST_LOCATE_COMMAND_HISTORY_H_

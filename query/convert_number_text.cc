@@ -7,15 +7,10 @@
 #include <limits>
 #include <system_error>
 
+#include "query/scan_number.h"
 #include "query/transcript.h"
 
 namespace {
-
-bool IsDigit(char c) { return static_cast<unsigned>(c - '0') <= 9u; }
-
-bool IsSpace(char c) {
-  return c == ' ' || static_cast<unsigned>(c - '\t') <= 4u;  // 0x09 to 0x0D
-}
 
 /// Holds round-to-nearest, double precision and all exceptions masked for its lifetime,
 /// and gives the caller back its own mode and exception flags afterwards. Some hosts run
@@ -57,87 +52,40 @@ class DefaultFloatingPoint {
 #endif
 };
 
-struct Scan {
-  int32_t length = 0;  // bytes written for from_chars; 0 when there is no number
-  bool negative = false;
-  // k with value = 0.d1d2... * 10^k (d1 the first nonzero digit): enough to tell an
-  // overflow from an underflow.
-  int64_t decimalExponent = 0;
-};
-
-/// Scans the number at the start of [s, end) and writes its magnitude to |out| in the
-/// form from_chars takes: no sign, and "e" for the exponent letters "d" and "D". |out|
-/// needs no more bytes than the text has.
-Scan ScanNumber(const char* s, const char* end, char* out) {
-  Scan scan;
-  while (s < end && IsSpace(*s)) ++s;
-  if (s < end && (*s == '+' || *s == '-')) scan.negative = *s++ == '-';
-
-  int32_t n = 0;
-  int32_t digits = 0;
-  bool seenPoint = false;
-  bool seenNonzero = false;
-  int64_t intDigits = 0;  // significant digits before the point
-  int64_t zerosAfterPoint = 0;  // zeros between the point and the first nonzero digit
-  for (; s < end; ++s) {
-    if (IsDigit(*s)) {
-      ++digits;
-      if (*s != '0') seenNonzero = true;
-      if (!seenPoint && seenNonzero) ++intDigits;
-      if (seenPoint && !seenNonzero) ++zerosAfterPoint;
-    } else if (*s == '.' && !seenPoint) {
-      seenPoint = true;
-    } else {
-      break;
-    }
-    out[n++] = *s;
-  }
-  if (digits == 0) return Scan{};
-
-  // An exponent belongs to the number only when a digit follows its letter and sign.
-  if (s < end && (*s == 'e' || *s == 'E' || *s == 'd' || *s == 'D')) {
-    const char* t = s + 1;
-    bool negativeExponent = false;
-    if (t < end && (*t == '+' || *t == '-')) negativeExponent = *t++ == '-';
-    if (t < end && IsDigit(*t)) {
-      out[n++] = 'e';
-      if (negativeExponent) out[n++] = '-';
-      int64_t exponent = 0;
-      for (; t < end && IsDigit(*t); ++t) {
-        out[n++] = *t;
-        if (exponent < 1000000) exponent = exponent * 10 + (*t - '0');
-      }
-      scan.decimalExponent = negativeExponent ? -exponent : exponent;
-    }
-  }
-  scan.decimalExponent += intDigits > 0 ? intDigits : -zerosAfterPoint;
-  scan.length = n;
-  return scan;
-}
-
 }  // namespace
 
 double ConvertNumberText(const char* numberText) {
   const void* nul = std::memchr(numberText, 0, NUMBER_TEXT_CAPACITY);
-  const char* end = nul != nullptr ? static_cast<const char*>(nul)
-                                   : numberText + NUMBER_TEXT_CAPACITY;
-  // The magnitude alone is at most as long as the text it came from.
+  const int32_t length = nul != nullptr
+                             ? static_cast<int32_t>(static_cast<const char*>(nul) - numberText)
+                             : NUMBER_TEXT_CAPACITY;
+  const NumberScan scan = ScanNumber(numberText, length);
+  if (scan.end == 0) return 0.0;
+
+  // The magnitude as from_chars takes it: no sign, and "e" for the letters "d" and "D".
+  // It is never longer than the text it came from.
   char magnitude[NUMBER_TEXT_CAPACITY];
-  const Scan scan = ScanNumber(numberText, end, magnitude);
-  if (scan.length == 0) return 0.0;
+  const auto mantissaLength = static_cast<size_t>(scan.mantissaEnd - scan.mantissaBegin);
+  std::memcpy(magnitude, numberText + scan.mantissaBegin, mantissaLength);
+  size_t n = mantissaLength;
+  if (scan.exponentEnd > scan.exponentBegin) {
+    magnitude[n++] = 'e';
+    if (scan.negativeExponent) magnitude[n++] = '-';
+    const auto exponentLength = static_cast<size_t>(scan.exponentEnd - scan.exponentBegin);
+    std::memcpy(magnitude + n, numberText + scan.exponentBegin, exponentLength);
+    n += exponentLength;
+  }
 
   double value = 0.0;
   std::from_chars_result result;
   {
     DefaultFloatingPoint fp;
-    result = std::from_chars(magnitude, magnitude + scan.length, value,
-                             std::chars_format::general);
+    result = std::from_chars(magnitude, magnitude + n, value, std::chars_format::general);
   }
   if (result.ec == std::errc::result_out_of_range) {
     // from_chars leaves the value alone here; the value's size says which way it went.
     value = scan.decimalExponent > 0 ? std::numeric_limits<double>::infinity() : 0.0;
-  } else if (result.ec != std::errc() ||
-             result.ptr != magnitude + scan.length) {
+  } else if (result.ec != std::errc() || result.ptr != magnitude + n) {
     value = 0.0;  // cannot happen for a scanned text; never answer with a partial read
   }
   return scan.negative ? -value : value;

@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "query/find_substring.h"
+#include "query/scan_number.h"
 #include "query/transcript.h"
 
 namespace {
@@ -50,7 +51,12 @@ void ExtractValueText(const char* transcript, int32_t length, uint32_t kind,
   // then runs to the end of the transcript.
   const int32_t end = anchor >= start ? anchor : length;
   int32_t n = end - start;
-  if (n > NUMBER_TEXT_CAPACITY - 1) n = NUMBER_TEXT_CAPACITY - 1;
+  if (n > NUMBER_TEXT_CAPACITY - 1) {
+    // A number that runs on past the cut would lose digits or its exponent and still
+    // read as a plausible value: no answer instead.
+    if (ScanNumber(transcript + start, n).end > NUMBER_TEXT_CAPACITY - 1) return;
+    n = NUMBER_TEXT_CAPACITY - 1;
+  }
   std::memcpy(numberText, transcript + start, static_cast<size_t>(n));
   numberText[n] = '\0';
 }

@@ -6,7 +6,8 @@
 /// Writes the number text for |kind| into |numberText| (NUMBER_TEXT_CAPACITY bytes,
 /// zero-filled by the caller), reading only the first |length| bytes of |transcript|.
 /// Kinds 1, 2 and 4 copy at most 79 bytes that follow the last label; 3, 5 and 6 write
-/// their fixed digit; a missing label and every other kind leave the text empty.
+/// their fixed digit. A missing label, a number at the text's start that runs on past
+/// those 79 bytes, and every other kind leave the text empty.
 void ExtractValueText(const char* transcript, int32_t length, uint32_t kind,
                       char* numberText);
 

@@ -178,4 +178,18 @@ TEST_F(GetMassPropTest, AnotherProgramsRichEditIsNotReadWhenNoHostRuns) {
   EXPECT_EQ(GetMassProp(frame, 1), 0.0);
 }
 
+// Two hosts running: the one the caller names has no command bar, the other's floats.
+// Neither that bar nor a stale handle may answer for the first.
+TEST_F(GetMassPropTest, AnotherHostsFloatingBarDoesNotAnswer) {
+  const HWND frame = standin::AddWindow(nullptr, "AfxFrameOrView42", "Drawing1", 300, 301);
+  const hosttree::Host other = hosttree::AddFloatingHost("Area = 99 (", 400, 401);
+  const HWND gone = standin::AddWindow(nullptr, "AfxFrameOrView42", "Drawing2", 300, 301);
+  standin::RemoveWindow(gone);
+  EXPECT_EQ(GetMassProp(frame, 1), 0.0);
+  EXPECT_EQ(GetMassProp(gone, 1), 0.0);
+  EXPECT_EQ(GetMassProp(gone, 3), 3.0);
+  EXPECT_EQ(GetMassProp(other.frame, 1), 99.0);
+  EXPECT_EQ(GetMassProp(nullptr, 1), 99.0);
+}
+
 }  // namespace

@@ -44,10 +44,13 @@ inline Host AddDockedHost(const std::string& text, DWORD processId = standin::kH
 }
 
 /// The command bar floating in the host's top-level "Command" window.
-inline Host AddFloatingHost(const std::string& text) {
-  const HWND frame = standin::AddWindow(nullptr, "AfxFrameOrView42", "Drawing1");
-  const HWND outer = standin::AddWindow(nullptr, "Afx:400000:8:10011:0:0", "Command");
-  Host host = AddBarBelow(outer, text);
+inline Host AddFloatingHost(const std::string& text, DWORD processId = standin::kHostProcess,
+                            DWORD threadId = standin::kHostThread) {
+  const HWND frame = standin::AddWindow(nullptr, "AfxFrameOrView42", "Drawing1", processId,
+                                        threadId);
+  const HWND outer = standin::AddWindow(nullptr, "Afx:400000:8:10011:0:0", "Command",
+                                        processId, threadId);
+  Host host = AddBarBelow(outer, text, processId, threadId);
   host.frame = frame;
   host.outer = outer;
   return host;
@@ -57,11 +60,12 @@ inline Host AddFloatingHost(const std::string& text) {
 struct Lookup {
   std::string function;
   HWND parent;
+  HWND childAfter;
   std::string className;
   std::string title;
   bool operator==(const Lookup& o) const {
-    return function == o.function && parent == o.parent && className == o.className &&
-           title == o.title;
+    return function == o.function && parent == o.parent && childAfter == o.childAfter &&
+           className == o.className && title == o.title;
   }
 };
 
@@ -69,8 +73,8 @@ inline std::vector<Lookup> Lookups() {
   std::vector<Lookup> lookups;
   for (const standin::Call& call : standin::Log()) {
     if (call.function != "FindWindowA" && call.function != "FindWindowExA") continue;
-    lookups.push_back({call.function, call.parent, call.className.value_or("(null)"),
-                       call.title.value_or("(null)")});
+    lookups.push_back({call.function, call.parent, call.childAfter,
+                       call.className.value_or("(null)"), call.title.value_or("(null)")});
   }
   return lookups;
 }
@@ -86,12 +90,24 @@ inline std::vector<standin::Call> Sends() {
   return sends;
 }
 
-inline Lookup Bar(HWND parent) { return {"FindWindowExA", parent, "AfxControlBar42", "Command"}; }
-inline Lookup Pane(HWND parent) {
-  return {"FindWindowExA", parent, "Afx:400000:8:10011:10:0", "Command"};
+inline Lookup Bar(HWND parent) {
+  return {"FindWindowExA", parent, nullptr, "AfxControlBar42", "Command"};
 }
-inline Lookup History(HWND parent) { return {"FindWindowExA", parent, "RichEdit20W", "(null)"}; }
-inline Lookup Outer() { return {"FindWindowA", nullptr, "Afx:400000:8:10011:0:0", "Command"}; }
+inline Lookup Pane(HWND parent) {
+  return {"FindWindowExA", parent, nullptr, "Afx:400000:8:10011:10:0", "Command"};
+}
+inline Lookup History(HWND parent) {
+  return {"FindWindowExA", parent, nullptr, "RichEdit20W", "(null)"};
+}
+/// The first top-level "Command" window, for a null parent.
+inline Lookup Outer() {
+  return {"FindWindowA", nullptr, nullptr, "Afx:400000:8:10011:0:0", "Command"};
+}
+/// The next top-level "Command" window after |after| (null: the first), in the walk for
+/// the one of the host's process.
+inline Lookup OuterAfter(HWND after) {
+  return {"FindWindowExA", nullptr, after, "Afx:400000:8:10011:0:0", "Command"};
+}
 
 }  // namespace hosttree
 

@@ -14,6 +14,7 @@ using hosttree::History;
 using hosttree::Lookup;
 using hosttree::Lookups;
 using hosttree::Outer;
+using hosttree::OuterAfter;
 using hosttree::Pane;
 
 class LocateCommandHistoryTest : public ::testing::Test {
@@ -32,8 +33,9 @@ TEST_F(LocateCommandHistoryTest, FloatingBarIsFoundBelowTheTopLevelCommandWindow
   const hosttree::Host host = hosttree::AddFloatingHost("x");
   EXPECT_EQ(LocateCommandHistory(host.frame), host.history);
   // The docked chain ends at its first link: there is no bar to look into.
-  EXPECT_EQ(Lookups(), (std::vector<Lookup>{Bar(host.frame), Outer(), Bar(host.outer),
-                                            Pane(host.bar), History(host.pane)}));
+  EXPECT_EQ(Lookups(), (std::vector<Lookup>{Bar(host.frame), OuterAfter(nullptr),
+                                            Bar(host.outer), Pane(host.bar),
+                                            History(host.pane)}));
 }
 
 TEST_F(LocateCommandHistoryTest, DockedBarWithoutControlFallsBackAfterSevenLookups) {
@@ -42,7 +44,7 @@ TEST_F(LocateCommandHistoryTest, DockedBarWithoutControlFallsBackAfterSevenLooku
   const HWND pane = standin::AddWindow(bar, "Afx:400000:8:10011:10:0", "Command");
   EXPECT_EQ(LocateCommandHistory(floating.frame), floating.history);
   EXPECT_EQ(Lookups(), (std::vector<Lookup>{Bar(floating.frame), Pane(bar), History(pane),
-                                            Outer(), Bar(floating.outer),
+                                            OuterAfter(nullptr), Bar(floating.outer),
                                             Pane(floating.bar), History(floating.pane)}));
 }
 
@@ -57,7 +59,7 @@ TEST_F(LocateCommandHistoryTest, NullParentSearchesTopLevelBarsOnlyInTheFirstLoo
 TEST_F(LocateCommandHistoryTest, NoHostEndsBothChainsAtTheirFirstLink) {
   const HWND frame = standin::AddWindow(nullptr, "SomeFrame", "Drawing1");
   EXPECT_EQ(LocateCommandHistory(frame), nullptr);
-  EXPECT_EQ(Lookups(), (std::vector<Lookup>{Bar(frame), Outer()}));
+  EXPECT_EQ(Lookups(), (std::vector<Lookup>{Bar(frame), OuterAfter(nullptr)}));
 }
 
 // Windows that match a later link's class but stand outside the host's tree: none may be
@@ -95,6 +97,12 @@ TEST_F(LocateCommandHistoryTest, DecoysOutsideTheTreeAreNotTaken) {
          const HWND outer = standin::AddWindow(nullptr, "Afx:400000:8:10011:0:0", "Layers");
          hosttree::AddBarBelow(outer, "x");
        }},
+      {"floating bar of another process",
+       [](HWND) {
+         const HWND outer =
+             standin::AddWindow(nullptr, "Afx:400000:8:10011:0:0", "Command", 300, 301);
+         hosttree::AddBarBelow(outer, "x", 300, 301);
+       }},
       {"complete bar after a first bar without pane",
        [](HWND frame) {
          standin::AddWindow(frame, "AfxControlBar42", "Command");
@@ -110,16 +118,63 @@ TEST_F(LocateCommandHistoryTest, DecoysOutsideTheTreeAreNotTaken) {
   }
 }
 
-TEST_F(LocateCommandHistoryTest, HandleThatNamesNoWindowBehavesLikeAFailedFirstLookup) {
+// Several hosts, each in its own process: a window of one of them reads that host's
+// floating bar or none, never another's; a null parent takes the first floating bar.
+TEST_F(LocateCommandHistoryTest, FloatingBarIsTakenOnlyFromTheProcessOfTheWindowPassed) {
+  // A: no "Command" bar at all, docked or floating.
+  const HWND frameA = standin::AddWindow(nullptr, "AfxFrameOrView42", "Drawing1", 300, 301);
+  const HWND viewA = standin::AddWindow(frameA, "AfxView", "", 300, 301);
+  const HWND barA = standin::AddWindow(frameA, "AfxControlBar42", "Properties", 300, 301);
+  hosttree::AddBarBelow(barA, "not a command bar", 300, 301);
+  // B and C float, B's window first in the window system's order.
+  const hosttree::Host b = hosttree::AddFloatingHost("B", 400, 401);
+  const hosttree::Host c = hosttree::AddFloatingHost("C", 500, 501);
+  const HWND viewC = standin::AddWindow(c.frame, "AfxView", "", 500, 501);
+  // D: a top-level "Command" window that holds no bar.
+  const HWND frameD = standin::AddWindow(nullptr, "AfxFrameOrView42", "Drawing1", 600, 601);
+  standin::AddWindow(nullptr, "Afx:400000:8:10011:0:0", "Command", 600, 601);
+  const HWND gone = standin::AddWindow(nullptr, "AfxFrameOrView42", "Drawing1", 700, 701);
+  standin::RemoveWindow(gone);
+
+  struct Case {
+    const char* what;
+    HWND hwndParent;
+    HWND history;
+  };
+  const Case cases[] = {
+      {"A's frame", frameA, nullptr},
+      {"a child of A's frame", viewA, nullptr},
+      {"B's frame", b.frame, b.history},
+      {"C's frame, past B's window", c.frame, c.history},
+      {"a child of C's frame", viewC, c.history},
+      {"C's own bar", c.bar, c.history},
+      {"D's frame, whose window holds no bar", frameD, nullptr},
+      {"a handle that names no window", gone, nullptr},
+      {"null: the first floating bar", nullptr, b.history},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(LocateCommandHistory(row.hwndParent), row.history);
+  }
+
+  standin::ClearLog();
+  LocateCommandHistory(c.frame);
+  EXPECT_EQ(Lookups(), (std::vector<Lookup>{Bar(c.frame), OuterAfter(nullptr),
+                                            OuterAfter(b.outer), Bar(c.outer), Pane(c.bar),
+                                            History(c.pane)}));
+  standin::ClearLog();
+  LocateCommandHistory(frameA);  // walks all three windows and finds none of its own
+  EXPECT_EQ(Lookups().size(), 5u);
+}
+
+TEST_F(LocateCommandHistoryTest, HandleThatNamesNoWindowHasNoHostToFollow) {
   const HWND gone = standin::AddWindow(nullptr, "AfxFrameOrView42", "Drawing1");
   standin::RemoveWindow(gone);
   hosttree::AddBarBelow(nullptr, "top-level bar: reachable only through a null parent");
+  // Even a floating bar of the process that made the window is out of reach.
+  hosttree::AddFloatingHost("x");
   EXPECT_EQ(LocateCommandHistory(gone), nullptr);
-  EXPECT_EQ(Lookups(), (std::vector<Lookup>{Bar(gone), Outer()}));
-
-  standin::ClearLog();
-  const hosttree::Host floating = hosttree::AddFloatingHost("x");
-  EXPECT_EQ(LocateCommandHistory(gone), floating.history);
+  EXPECT_EQ(Lookups(), (std::vector<Lookup>{Bar(gone)}));
 }
 
 TEST_F(LocateCommandHistoryTest, DockedBarWinsOverAFloatingOne) {

@@ -120,12 +120,52 @@ TEST(ExtractValueTextTest, LongTextsKeepTheirFirst79Bytes) {
   a = Analyse("Volume = 42 " + std::string(5000, 'x') + " (", 4);
   EXPECT_EQ(a.numberText, "42 " + std::string(76, 'x'));
   EXPECT_EQ(a.result, 42.0);
-  a = Analyse("Area = " + digits + "99999(", 1);
-  EXPECT_EQ(a.numberText, digits);
   // No "(" at all and a long tail.
   a = Analyse("Area Centroid = 1.25," + std::string(500, '3'), 2);
   EXPECT_EQ(a.numberText.size(), 79u);
   EXPECT_EQ(a.result, 1.25);
+}
+
+// When more than 79 bytes follow the label, the number at their start must end within
+// the 79 kept: one that runs on past them would answer a wrong value, so it answers none.
+TEST(ExtractValueTextTest, NumberThatTheCutSplitsIsNoAnswer) {
+  const std::string d78(78, '7');
+  const std::string d79(79, '7');
+  const std::string tail = " more text " + std::string(40, 'x') + " (";
+  const double sevens79 =
+      7777777777777777777777777777777777777777777777777777777777777777777777777777777.0;
+  struct Case {
+    const char* what;
+    uint32_t kind;
+    std::string afterLabel;  // what follows the label and its one skipped byte
+    bool answers;            // with the first 79 bytes, else with nothing
+    double result;
+  };
+  const Case cases[] = {
+      {"number ends at byte 79", 1, d79 + tail, true, sevens79},
+      {"number ends at byte 79, a letter without digits there", 1, d79 + "ex" + tail, true,
+       sevens79},
+      {"exponent ends at byte 79", 4, std::string(73, ' ') + "1.5e+7" + tail, true, 1.5e7},
+      {"number ends one byte past", 1, d79 + "7" + tail, false, 0.0},
+      {"100 digits", 1, "1" + std::string(99, '2') + tail, false, 0.0},
+      {"100 digits and no parenthesis after them", 2, "1" + std::string(99, '2'), false, 0.0},
+      {"point at byte 79", 1, d79 + ".5" + tail, false, 0.0},
+      {"white space runs up to the number's last digit", 1, std::string(74, ' ') + "123456" + tail,
+       false, 0.0},
+      {"white space runs past the cut", 4, std::string(90, ' ') + "5" + tail, false, 0.0},
+      {"exponent letter at byte 79", 1, d79 + "e5" + tail, false, 0.0},
+      {"exponent letter at byte 79, its sign past it", 1, d79 + "D-5" + tail, false, 0.0},
+      {"exponent letter at byte 78, its digits past the cut", 4, d78 + "e12" + tail, false,
+       0.0},
+      {"exponent sign at byte 79", 1, d78 + "E+3" + tail, false, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const char* label = c.kind == 1 ? "Area = " : c.kind == 2 ? "Area Centroid = " : "Volume = ";
+    const Analysis a = Analyse(label + c.afterLabel, c.kind);
+    EXPECT_EQ(a.numberText, c.answers ? c.afterLabel.substr(0, 79) : "");
+    EXPECT_EQ(a.result, c.result);
+  }
 }
 
 // The transcript sits at the very end of an exactly sized allocation, for every length

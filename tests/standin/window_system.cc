@@ -316,6 +316,7 @@ HWND WINAPI FindWindowExA(HWND hwndParent, HWND hwndChildAfter, LPCSTR className
   Call call;
   call.function = "FindWindowExA";
   call.parent = hwndParent;
+  call.childAfter = hwndChildAfter;
   call.className = standin::Optional(className);
   call.title = standin::Optional(windowName);
   TheState().log.push_back(call);

@@ -56,6 +56,7 @@ struct Behaviour {
 struct Call {
   std::string function;                  // "FindWindowA", "FindWindowExA", "SendMessageA"...
   HWND parent = nullptr;                 // lookups: the parent searched (FindWindowExA)
+  HWND childAfter = nullptr;             // lookups: the search begins after it (FindWindowExA)
   std::optional<std::string> className;  // lookups; nullopt: null was passed
   std::optional<std::string> title;      // lookups; nullopt: null was passed
   HWND window = nullptr;                 // sends: the target

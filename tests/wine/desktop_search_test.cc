@@ -1,6 +1,7 @@
 // Calls whose search reaches the top-level windows of the whole desktop: the floating
-// layout, a null parent, no host or a host that has gone. They see every other program's
-// top-level windows, so ctest keeps other floating hosts away (RESOURCE_LOCK wine_desktop).
+// layout, a null parent, no host or a host that has gone. A null parent takes any
+// program's floating bar, so ctest keeps other floating hosts away (RESOURCE_LOCK
+// wine_desktop).
 
 #include <windows.h>
 #include <richedit.h>
@@ -136,6 +137,52 @@ TEST_F(DesktopSearchTest, HostThatExitsBetweenTwoCalls) {
   // The handle now names no window: no history, and the fixed kinds still answer.
   ExpectAnswers(frame, MassProps{0.0, 0.0, 0.0}, "a host that has exited");
   EXPECT_EQ(library_(frame, 6), 6.0);
+}
+
+// Hosts in processes of their own: A's bar is not titled "Command", so A has no command
+// bar; B's and C's float. A window of a host reads that host's floating bar or none; only
+// null takes the first floating bar of any host.
+TEST_F(DesktopSearchTest, FloatingBarOfAnotherHostDoesNotAnswer) {
+  const MassProps kA = {1.5, 2.5, 3.5};
+  const MassProps kB = {11.5, 12.5, 13.5};
+  const MassProps kC = {21.5, 22.5, 23.5};
+  SampleHostProcess a;
+  SampleHostOptions options;
+  options.barTitle = "Properties";
+  options.history = ResultLines(kA, "A");
+  ASSERT_TRUE(a.Start(options)) << a.error();
+  SampleHostProcess b;
+  options = SampleHostOptions();
+  options.floating = true;
+  options.history = ResultLines(kB, "B");
+  ASSERT_TRUE(b.Start(options)) << b.error();
+  SampleHostProcess c;
+  options.history = ResultLines(kC, "C");
+  ASSERT_TRUE(c.Start(options)) << c.error();
+
+  HWND gone = CreateWindowExA(0, "STATIC", "gone", WS_OVERLAPPEDWINDOW, 0, 0, 100, 100,
+                              nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(gone, nullptr);
+  DestroyWindow(gone);
+  const HWND madeUp = reinterpret_cast<HWND>(static_cast<UINT_PTR>(0x12345678));
+  ASSERT_FALSE(IsWindow(madeUp));
+
+  const MassProps none = {0.0, 0.0, 0.0};
+  ExpectAnswers(a.frame(), none, "A's frame");
+  ExpectAnswers(a.history(), none, "A's history control, below its other bar");
+  ExpectAnswers(b.frame(), kB, "B's frame");
+  ExpectAnswers(c.frame(), kC, "C's frame");
+  ExpectAnswers(b.history(), kB, "B's history control");
+  ExpectAnswers(c.outer(), kC, "C's top-level Command window");
+  ExpectAnswers(gone, none, "a destroyed window");
+  ExpectAnswers(madeUp, none, "a handle that never named a window");
+  EXPECT_EQ(library_(madeUp, 5), 5.0);
+
+  // Null: the first top-level Command window, whichever host that is.
+  DWORD first = 0;
+  GetWindowThreadProcessId(FindWindowA("Afx:400000:8:10011:0:0", "Command"), &first);
+  ASSERT_TRUE(first == b.processId() || first == c.processId());
+  ExpectAnswers(nullptr, first == b.processId() ? kB : kC, "null parent");
 }
 
 TEST_F(DesktopSearchTest, FloatingHostIsFoundDespiteDecoys) {

@@ -79,6 +79,7 @@ bool SampleHostProcess::Start(const SampleHostOptions& options) {
 
   std::string commandLine = "\"" + ProgramFolder() + "sample-host.exe\" --title \"" + title_ +
                             "\" --ready-event " + eventName;
+  if (options.barTitle != "Command") commandLine += " --bar-title \"" + options.barTitle + "\"";
   if (options.floating) commandLine += " --layout floating";
   if (options.plainHistory) commandLine += " --plain-history";
   if (options.wrapLines) commandLine += " --wrap";
@@ -103,6 +104,7 @@ bool SampleHostProcess::Start(const SampleHostOptions& options) {
   CloseHandle(ready);
   if (woken != WAIT_OBJECT_0) return Fail("sample-host did not get ready");
   floating_ = options.floating;
+  barTitle_ = options.barTitle;
   if (!FindWindows()) return Fail("sample-host's windows not found");
   if (!options.history.empty() && !SetHistory(options.history)) {
     return Fail("sample-host did not take its history");
@@ -116,7 +118,7 @@ bool SampleHostProcess::FindWindows() {
   HWND barParent = floating_ ? outer_ : frame_;
   if (!frame_ || !barParent) return false;
   // FindWindowExA: the first direct child of that class and title, null when none.
-  HWND bar = FindWindowExA(barParent, nullptr, "AfxControlBar42", "Command");
+  HWND bar = FindWindowExA(barParent, nullptr, "AfxControlBar42", barTitle_.c_str());
   HWND pane = bar ? FindWindowExA(bar, nullptr, "Afx:400000:8:10011:10:0", "Command") : nullptr;
   history_ = pane ? FindWindowExA(pane, nullptr, "RichEdit20W", nullptr) : nullptr;
   return history_ != nullptr;

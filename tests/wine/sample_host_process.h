@@ -9,6 +9,8 @@
 struct SampleHostOptions {
   /// Title of the main frame; empty: one unique to this process and this host.
   std::string title;
+  /// Title of the command bar; another than "Command" leaves the host without one.
+  std::string barTitle = "Command";
   /// The command bar under the top-level "Command" window instead of the frame.
   bool floating = false;
   /// A history control of the host's own that answers only WM_GETTEXTLENGTH and
@@ -67,6 +69,7 @@ class SampleHostProcess {
   HANDLE process_ = nullptr;
   DWORD processId_ = 0;
   bool floating_ = false;
+  std::string barTitle_;
   HWND frame_ = nullptr;
   HWND outer_ = nullptr;
   HWND history_ = nullptr;

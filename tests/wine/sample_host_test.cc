@@ -39,12 +39,12 @@ std::string TextOf(HWND hwnd) {
 }
 
 // Checks that |bar| and its descendants form the command bar of the host's window tree.
-void ExpectCommandBar(HWND barParent, DWORD processId) {
+void ExpectCommandBar(HWND barParent, DWORD processId, const char* barTitle = "Command") {
   HWND bar = GetWindow(barParent, GW_CHILD);
   ASSERT_NE(bar, nullptr);
   EXPECT_EQ(GetWindow(bar, GW_HWNDNEXT), nullptr) << "one child only";
   EXPECT_EQ(ClassOf(bar), "AfxControlBar42");
-  EXPECT_EQ(TitleOf(bar), "Command");
+  EXPECT_EQ(TitleOf(bar), barTitle);
   HWND pane = GetWindow(bar, GW_CHILD);
   ASSERT_NE(pane, nullptr);
   EXPECT_EQ(ClassOf(pane), "Afx:400000:8:10011:10:0");
@@ -85,6 +85,21 @@ TEST(SampleHostTest, FloatingTreeUnderATopLevelCommandWindow) {
   const HWND outer = host.outer();
   EXPECT_TRUE(host.Stop());
   EXPECT_FALSE(IsWindow(outer));
+}
+
+TEST(SampleHostTest, BarTitleFromTheCommandLine) {
+  for (bool floating : {false, true}) {
+    SCOPED_TRACE(floating ? "floating" : "docked");
+    SampleHostProcess host;
+    SampleHostOptions options;
+    options.floating = floating;
+    options.barTitle = "Properties";
+    ASSERT_TRUE(host.Start(options)) << host.error();
+    ExpectCommandBar(floating ? host.outer() : host.frame(), host.processId(), "Properties");
+    if (floating) {
+      EXPECT_EQ(TitleOf(host.outer()), "Command");
+    }
+  }
 }
 
 TEST(SampleHostTest, HistoryIsHandedOutWithCrLfLineEnds) {

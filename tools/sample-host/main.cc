@@ -2,9 +2,12 @@
 // in its own process, the window tree that massprop.dll searches and keeps a command
 // history in it; it computes nothing.
 //
-// Usage: sample-host.exe [--title TEXT] [--layout docked|floating] [--plain-history]
-//                        [--wrap] [--history FILE] [--ready-event NAME] [--show]
+// Usage: sample-host.exe [--title TEXT] [--bar-title TEXT] [--layout docked|floating]
+//                        [--plain-history] [--wrap] [--history FILE] [--ready-event NAME]
+//                        [--show]
 //   --title TEXT        title of the main frame (default "MassProp Sample Host").
+//   --bar-title TEXT    title of the command bar (default "Command"); with another title
+//                       the host has no command bar that massprop.dll takes.
 //   --layout docked     the "Command" bar is a direct child of the main frame (default).
 //   --layout floating   the bar sits under a top-level "Afx:400000:8:10011:0:0" window
 //                       titled "Command", owned by the main frame; the frame has no bar.
@@ -29,7 +32,7 @@
 //
 // Window tree (class, title), docked:
 //   "MassPropSampleFrame" TEXT
-//     "AfxControlBar42" "Command"
+//     "AfxControlBar42" "Command" (or the --bar-title)
 //       "Afx:400000:8:10011:10:0" "Command"
 //         "RichEdit20W" ""
 // floating: "MassPropSampleFrame" TEXT with no children, and a top-level window
@@ -64,6 +67,7 @@ constexpr std::string::size_type kClearInPlaceLimit = 16384;
 
 struct Options {
   std::string title = "MassProp Sample Host";
+  std::string barTitle = "Command";
   bool floating = false;
   bool plainHistory = false;
   bool wrap = false;
@@ -97,6 +101,8 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       options->show = true;
     } else if (arg == "--title" && hasValue) {
       options->title = argv[++i];
+    } else if (arg == "--bar-title" && hasValue) {
+      options->barTitle = argv[++i];
     } else if (arg == "--layout" && hasValue) {
       const std::string layout = argv[++i];
       if (layout != "docked" && layout != "floating") return false;
@@ -273,7 +279,7 @@ bool CreateWindowTree(HINSTANCE instance, const Options& options) {
     if (!g_host.outer) return false;
     barParent = g_host.outer;
   }
-  g_host.bar = CreateWindowExA(0, kBarClass, kCommandTitle,
+  g_host.bar = CreateWindowExA(0, kBarClass, options.barTitle.c_str(),
                                WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 10, 10,
                                barParent, nullptr, instance, nullptr);
   g_host.pane = g_host.bar ? CreateWindowExA(0, kPaneClass, kCommandTitle,
@@ -300,8 +306,9 @@ int main(int argc, char** argv) {
   Options options;
   if (!ParseOptions(argc, argv, &options)) {
     std::fprintf(stderr,
-                 "usage: sample-host [--title TEXT] [--layout docked|floating] "
-                 "[--plain-history] [--wrap] [--history FILE] [--ready-event NAME] [--show]\n");
+                 "usage: sample-host [--title TEXT] [--bar-title TEXT] "
+                 "[--layout docked|floating] [--plain-history] [--wrap] [--history FILE] "
+                 "[--ready-event NAME] [--show]\n");
     return 2;
   }
   std::string initial;
