@@ -122,6 +122,7 @@ TEST(HostCallers, NodeScriptThroughKoffiGetsTheCCallersBits) {
   for (const std::string& window : windows) {
     const CallerRun run = RunCaller("kit_c_caller.exe", window == "0" ? "" : window);
     ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(run.answers.size(), kAnswers.size()) << run.output;
     expected[window] = run.answers;
   }
   for (const auto& [kind, answer] : kAnswers) {
@@ -134,7 +135,7 @@ TEST(HostCallers, NodeScriptThroughKoffiGetsTheCCallersBits) {
   const std::wstring output =
       std::wstring(temp) + L"massprop-node-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
   DeleteFileW(output.c_str());
-  // Node.js 22 declines to start on a Windows it does not know, which Wine can be taken for.
+  // Node.js 22 refuses to start on Windows older than 8.1, and Wine's prefix says Windows 7.
   SetEnvironmentVariableA("NODE_SKIP_PLATFORM_CHECK", "1");
   SetEnvironmentVariableA("NODE_PATH", kNodeModules.c_str());
   std::wstring line = QuoteArgument(Wide(kNodeProgram)) + L" " +
