@@ -1,16 +1,23 @@
 // Callers of every build against a running sample host, across the process boundary:
-// they must all get the answers the host's history holds, bit for bit.
+// they must all get the answers the host's history holds, bit for bit. A Node.js script
+// calling through koffi must get what the C caller gets.
 #include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <fstream>
+#include <iostream>
+#include <iterator>
 #include <map>
+#include <sstream>
 #include <string>
+#include <vector>
 
 #include "include/massprop.h"
 #include "tests/kit/caller_runs.h"
 #include "tests/wine/sample_host_process.h"
+#include "tools/demo/run_program.h"
 
 namespace {
 
@@ -57,6 +64,111 @@ TEST(HostCallers, EveryBuildGetsTheNewestAnswers) {
     const CallerRun run = RunCaller(program, window);
     EXPECT_EQ(run.exitCode, 0) << program << " printed:\n" << run.output;
     EXPECT_EQ(run.answers, expected) << program << " printed:\n" << run.output;
+  }
+  EXPECT_TRUE(host.Stop());
+}
+
+// Node.js for Windows and its node_modules with koffi, where ./dev puts them
+// (MASSPROP_NODE_DIR, a path for this program).
+const std::string kNodeFolder = MASSPROP_NODE_DIR;
+const std::string kNodeProgram = kNodeFolder + "/node.exe";
+const std::string kNodeModules = kNodeFolder + "/app/node_modules";
+
+bool FileExists(const std::string& path) {
+  // GetFileAttributesA: INVALID_FILE_ATTRIBUTES when there is no such file.
+  return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+// Empty when node.exe and both koffi packages are there; otherwise what is missing, and
+// why ./dev could not fetch it when it said so.
+std::string NodeMissing() {
+  for (const std::string& file :
+       {kNodeProgram, kNodeModules + "/koffi/package.json",
+        kNodeModules + "/@koromix/koffi-win32-ia32/win32_ia32/koffi.node"}) {
+    if (FileExists(file)) continue;
+    std::ifstream reason(kNodeFolder + "/unavailable");
+    std::string why;
+    std::getline(reason, why);
+    return "no " + file + ": " +
+           (why.empty() ? "./dev build or ./dev test fetches Node.js and koffi with npm"
+                        : "./dev could not fetch it: " + why);
+  }
+  return std::string();
+}
+
+std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+
+std::string Decimal(HWND hwnd) {
+  return std::to_string(static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(hwnd)));
+}
+
+TEST(HostCallers, NodeScriptThroughKoffiGetsTheCCallersBits) {
+  const std::string missing = NodeMissing();
+  if (!missing.empty()) GTEST_SKIP() << missing;
+
+  SampleHostOptions options;
+  options.history = kHistory;
+  SampleHostProcess host;
+  ASSERT_TRUE(host.Start(options)) << host.error();
+  // A handle that names no window any more.
+  HWND gone = CreateWindowExA(0, "STATIC", "gone", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr,
+                              nullptr, GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(gone, nullptr);
+  DestroyWindow(gone);
+
+  // The host's window, null and the handle of no window; "0" stands for null.
+  const std::vector<std::string> windows = {Decimal(host.frame()), "0", Decimal(gone)};
+  std::map<std::string, std::map<uint32_t, uint64_t>> expected;
+  for (const std::string& window : windows) {
+    const CallerRun run = RunCaller("kit_c_caller.exe", window == "0" ? "" : window);
+    ASSERT_EQ(run.exitCode, 0) << run.output;
+    ASSERT_EQ(run.answers.size(), kAnswers.size()) << run.output;
+    expected[window] = run.answers;
+  }
+  for (const auto& [kind, answer] : kAnswers) {
+    EXPECT_EQ(expected[windows[0]][kind], BitsOf(answer)) << "C caller, kind " << kind;
+  }
+
+  wchar_t temp[MAX_PATH + 1] = {};
+  // GetTempPathW: the count copied, ending in a backslash; 0 on failure.
+  ASSERT_NE(GetTempPathW(MAX_PATH + 1, temp), 0u);
+  const std::wstring output =
+      std::wstring(temp) + L"massprop-node-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+  DeleteFileW(output.c_str());
+  // Node.js 22 refuses to start on Windows older than 8.1, and Wine's prefix says Windows 7.
+  SetEnvironmentVariableA("NODE_SKIP_PLATFORM_CHECK", "1");
+  SetEnvironmentVariableA("NODE_PATH", kNodeModules.c_str());
+  std::wstring line = QuoteArgument(Wide(kNodeProgram)) + L" " +
+                      QuoteArgument(ProgramFolder() + L"node_caller.js") + L" " +
+                      QuoteArgument(ProgramFolder() + L"massprop.dll") + L" " +
+                      QuoteArgument(output);
+  for (const std::string& window : windows) line += L" " + Wide(window);
+  // Node.js takes seconds to start under Wine on a loaded machine.
+  const ULONGLONG started = GetTickCount64();
+  const ProgramRun ran = RunProgram(line, 120000);
+  const ULONGLONG tookMs = GetTickCount64() - started;
+  std::ifstream file(output.c_str());
+  const std::string written((std::istreambuf_iterator<char>(file)),
+                            std::istreambuf_iterator<char>());
+  file.close();
+  DeleteFileW(output.c_str());
+  ASSERT_TRUE(ran.finished);
+  EXPECT_EQ(ran.exitCode, 0u) << ran.errors;
+  ASSERT_NE(written, "") << "node.exe wrote no answers; its errors:\n" << ran.errors;
+  EXPECT_EQ(written.find("error: "), std::string::npos) << written;
+
+  std::istringstream lines(written);
+  std::string runtime;
+  std::getline(lines, runtime);
+  EXPECT_NE(runtime.find(" ia32 koffi "), std::string::npos) << runtime;
+  std::cout << "[          ] " << runtime << ", " << tookMs << " ms for the script\n";
+  std::map<std::string, std::map<uint32_t, uint64_t>> answers;
+  std::string window;
+  uint32_t kind;
+  uint64_t bits;
+  while (lines >> window >> std::dec >> kind >> std::hex >> bits) answers[window][kind] = bits;
+  for (const std::string& w : windows) {
+    EXPECT_EQ(answers[w], expected[w]) << "window " << w << "; node.exe wrote:\n" << written;
   }
   EXPECT_TRUE(host.Stop());
 }

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -59,6 +61,58 @@ TEST(ParseWindowHandle, AcceptsHexWithPrefixOrDecimal) {
     uint32_t handle = 12345;
     EXPECT_EQ(ParseWindowHandle(c.text, &handle), c.accepted) << '"' << c.text << '"';
     EXPECT_EQ(handle, c.accepted ? c.value : 12345u) << '"' << c.text << '"';
+  }
+}
+
+struct LineCase {
+  std::vector<const char*> args;  // after the program's name
+  bool accepted;
+  QueryMode mode;
+  bool windowGiven;
+  std::vector<uint32_t> kinds;
+  const char* problem;  // the start of the reason when refused
+};
+
+TEST(ParseCommandLine, TellsTheModesApartAndRefusesWhatMixesThem) {
+  const LineCase kCases[] = {
+      {{"1", "4"}, true, QueryMode::kAnswer, false, {1, 4}, nullptr},
+      {{"--window", "0x10", "2"}, true, QueryMode::kAnswer, true, {2}, nullptr},
+      {{"3", "--window", "16"}, true, QueryMode::kAnswer, true, {3}, nullptr},
+      {{"--list"}, true, QueryMode::kList, false, {}, nullptr},
+      {{"--list", "--list"}, true, QueryMode::kList, false, {}, nullptr},
+      {{"--help"}, true, QueryMode::kHelp, false, {}, nullptr},
+      {{"1", "-h", "x"}, true, QueryMode::kHelp, false, {}, nullptr},
+      {{"--list", "--help"}, true, QueryMode::kHelp, false, {}, nullptr},
+      {{}, false, QueryMode::kAnswer, false, {}, "no kind"},
+      {{"--window", "0x10"}, false, QueryMode::kAnswer, false, {}, "no kind"},
+      {{"--list", "1"}, false, QueryMode::kAnswer, false, {}, "--list takes"},
+      {{"1", "--list"}, false, QueryMode::kAnswer, false, {}, "--list takes"},
+      {{"--window", "0x10", "--list"}, false, QueryMode::kAnswer, false, {}, "--list takes"},
+      {{"--window"}, false, QueryMode::kAnswer, false, {}, "--window needs"},
+      {{"--window", "zz", "1"}, false, QueryMode::kAnswer, false, {}, "not a window"},
+      {{"--lists"}, false, QueryMode::kAnswer, false, {}, "unknown option"},
+      {{"x", "--help"}, false, QueryMode::kAnswer, false, {}, "kind is not"},
+  };
+  for (const LineCase& c : kCases) {
+    std::vector<const char*> argv = {"massprop-query"};
+    std::string shown;
+    for (const char* arg : c.args) {
+      argv.push_back(arg);
+      shown += std::string(" ") + arg;
+    }
+    SCOPED_TRACE("massprop-query" + shown);
+    QueryCommandLine line;
+    CommandLineProblem problem;
+    ASSERT_EQ(ParseCommandLine(static_cast<int>(argv.size()), argv.data(), &line, &problem),
+              c.accepted);
+    if (!c.accepted) {
+      ASSERT_NE(problem.problem, nullptr);
+      EXPECT_EQ(std::string(problem.problem).rfind(c.problem, 0), 0u) << problem.problem;
+      continue;
+    }
+    EXPECT_EQ(line.mode, c.mode);
+    EXPECT_EQ(line.windowGiven, c.windowGiven);
+    EXPECT_EQ(line.kinds, c.kinds);
   }
 }
 

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -87,6 +90,13 @@ std::string Hex(HWND hwnd) {
   return text;
 }
 
+// As --list writes a handle.
+std::string Hex8(HWND hwnd) {
+  char text[16];
+  wsprintfA(text, "0x%08lX", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(hwnd)));
+  return text;
+}
+
 class MassPropQuery : public ::testing::Test {
  protected:
   void StartHost(bool floating) {
@@ -129,6 +139,133 @@ TEST_F(MassPropQuery, WholeDesktopFindsAFloatingBarToo) {
   ExpectAllAnswers(Query(AllKinds()));
 }
 
+// One line of --list, read back.
+struct ListedHost {
+  std::string layout;
+  std::string history;
+  std::string process;
+  std::string program;
+  std::string title;
+};
+
+// The lines of --list by window handle; a line that does not parse fails the test.
+std::map<uintptr_t, ListedHost> ParseList(const std::string& output) {
+  std::map<uintptr_t, ListedHost> hosts;
+  for (const std::string& line : Lines(output)) {
+    std::istringstream in(line);
+    std::string handle, historyWord, processWord;
+    ListedHost host;
+    in >> handle >> host.layout >> historyWord >> host.history >> processWord >> host.process >>
+        host.program;
+    const std::string::size_type open = line.find('"');
+    const bool parsed = handle.rfind("0x", 0) == 0 && historyWord == "history" &&
+                        processWord == "process" && open != std::string::npos &&
+                        line.size() >= open + 2 && line.back() == '"';
+    EXPECT_TRUE(parsed) << line;
+    if (!parsed) continue;
+    host.title = line.substr(open + 1, line.size() - open - 2);
+    hosts[std::strtoul(handle.c_str() + 2, nullptr, 16)] = host;
+  }
+  return hosts;
+}
+
+uintptr_t Handle(HWND hwnd) { return reinterpret_cast<uintptr_t>(hwnd); }
+
+// A docked host and a floating one at once, with histories of different lengths and
+// values; ctest runs these alone (RUN_SERIAL), so no other host is on the desktop.
+class MassPropQueryList : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SampleHostOptions options;
+    options.history = "Area = 11.5\r\nVolume = 2 (docked)\r\n";
+    ASSERT_TRUE(docked_.Start(options)) << docked_.error();
+    options.floating = true;
+    options.history = "Command: AREA\r\nArea = 22.25\r\nVolume = 4 (floating)\r\n";
+    ASSERT_TRUE(floating_.Start(options)) << floating_.error();
+  }
+  SampleHostProcess docked_;
+  SampleHostProcess floating_;
+};
+
+TEST_F(MassPropQueryList, NamesEachHostWithTheHandleToPass) {
+  const ProgramRun run = Query({"--list"});
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.exitCode, 0u) << run.errors;
+  EXPECT_EQ(run.errors, "");
+  const std::map<uintptr_t, ListedHost> hosts = ParseList(run.output);
+  ASSERT_EQ(hosts.size(), 2u) << run.output;
+
+  struct Expected {
+    const SampleHostProcess* host;
+    HWND window;  // the frame, or the floating bar's own top-level window
+    const char* layout;
+    const char* history;  // in characters, CR LF counted as two
+    const char* area;
+  };
+  const Expected kExpected[] = {
+      {&docked_, docked_.frame(), "docked", "34", "11.5"},
+      {&floating_, floating_.outer(), "floating", "52", "22.25"},
+  };
+  for (const Expected& e : kExpected) {
+    SCOPED_TRACE(e.layout);
+    const auto found = hosts.find(Handle(e.window));
+    ASSERT_NE(found, hosts.end()) << run.output;
+    const ListedHost& host = found->second;
+    EXPECT_EQ(host.layout, e.layout);
+    EXPECT_EQ(host.history, e.history);
+    EXPECT_EQ(host.process, std::to_string(e.host->processId()));
+    EXPECT_EQ(host.program, "(sample-host.exe)");
+    EXPECT_EQ(host.title, e.host->title()) << "the frame's title, also for a floating bar";
+    // The handle listed is the one to pass.
+    const ProgramRun answer = Query({"--window", Hex(e.window), "1"});
+    EXPECT_EQ(Lines(answer.output), std::vector<std::string>{e.area}) << answer.errors;
+  }
+  // A floating host's frame holds no bar: passing it reaches the first floating bar of the
+  // desktop only, so it is not listed.
+  EXPECT_EQ(hosts.count(Handle(floating_.frame())), 0u);
+
+  // The first line is the host asked without --window.
+  const std::vector<std::string> lines = Lines(run.output);
+  const bool dockedFirst = lines[0].rfind(Hex8(docked_.frame()), 0) == 0;
+  EXPECT_EQ(Lines(Query({"1"}).output),
+            std::vector<std::string>{dockedFirst ? "11.5" : "22.25"})
+      << run.output;
+}
+
+TEST_F(MassPropQueryList, ABarWithNoHistoryBelowItShowsNone) {
+  // A window of this program with a command bar and nothing in it: the library's lookup
+  // under it breaks off and goes to the floating host's history, which is not its own.
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "AfxControlBar42";
+  // RegisterClassA: 0 on failure, as when an earlier test registered it already.
+  RegisterClassA(&wc);
+  const HWND frame = CreateWindowExA(0, "STATIC", "Bar Without History", WS_OVERLAPPEDWINDOW,
+                                     0, 0, 100, 100, nullptr, nullptr, wc.hInstance, nullptr);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_NE(CreateWindowExA(0, "AfxControlBar42", "Command", WS_CHILD, 0, 0, 10, 10, frame,
+                            nullptr, wc.hInstance, nullptr),
+            nullptr);
+  const ProgramRun run = Query({"--list"});
+  EXPECT_EQ(run.exitCode, 0u) << run.errors;
+  const std::map<uintptr_t, ListedHost> hosts = ParseList(run.output);
+  const auto found = hosts.find(Handle(frame));
+  ASSERT_NE(found, hosts.end()) << run.output;
+  EXPECT_EQ(found->second.history, "none");
+  EXPECT_EQ(found->second.layout, "docked");
+  EXPECT_EQ(found->second.title, "Bar Without History");
+  EXPECT_EQ(hosts.size(), 3u) << run.output;
+  DestroyWindow(frame);
+}
+
+TEST(MassPropQueryListAlone, NoHostNoLine) {
+  const ProgramRun run = Query({"--list"});
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.exitCode, 0u) << run.errors;
+  EXPECT_EQ(run.output, "");
+}
+
 TEST(MassPropQueryCommandLine, RejectsWhatIsNotAKindOrAWindow) {
   const std::vector<std::vector<std::string>> kBadLines = {
       {},
@@ -142,6 +279,9 @@ TEST(MassPropQueryCommandLine, RejectsWhatIsNotAKindOrAWindow) {
       {"--window", "0x100000000", "1"},
       {"--colour", "1"},
       {"--window", "0x10"},
+      {"--list", "1"},
+      {"--list", "--window", "0x10"},
+      {"--window", "0x10", "--list"},
   };
   for (const std::vector<std::string>& args : kBadLines) {
     std::string shown;

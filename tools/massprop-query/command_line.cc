@@ -1,5 +1,7 @@
 #include "tools/massprop-query/command_line.h"
 
+#include <cstring>
+
 namespace {
 
 // Digit values by plain byte ranges: no <cctype>, whose answers follow the locale.
@@ -26,6 +28,14 @@ bool ParseUnsigned32(const char* text, uint32_t base, uint32_t* result) {
   return true;
 }
 
+bool Is(const char* arg, const char* option) { return std::strcmp(arg, option) == 0; }
+
+bool Refuse(CommandLineProblem* problem, const char* what, const char* argument) {
+  problem->problem = what;
+  problem->argument = argument;
+  return false;
+}
+
 }  // namespace
 
 bool ParseKind(const char* text, uint32_t* kind) { return ParseUnsigned32(text, 10, kind); }
@@ -35,4 +45,44 @@ bool ParseWindowHandle(const char* text, uint32_t* handle) {
   if (text[0] == '0' && (text[1] == 'x' || text[1] == 'X'))
     return ParseUnsigned32(text + 2, 16, handle);
   return ParseUnsigned32(text, 10, handle);
+}
+
+bool ParseCommandLine(int argc, const char* const* argv, QueryCommandLine* line,
+                      CommandLineProblem* problem) {
+  QueryCommandLine parsed;
+  bool list = false;
+  for (int i = 1; i < argc; ++i) {
+    const char* arg = argv[i];
+    if (Is(arg, "--help") || Is(arg, "-h")) {
+      *line = QueryCommandLine();
+      line->mode = QueryMode::kHelp;
+      return true;
+    }
+    if (Is(arg, "--list")) {
+      list = true;
+      continue;
+    }
+    if (Is(arg, "--window")) {
+      if (i + 1 >= argc) return Refuse(problem, "--window needs a window handle", nullptr);
+      if (!ParseWindowHandle(argv[++i], &parsed.window))
+        return Refuse(problem, "not a window handle (0x and hex digits, or decimal):", argv[i]);
+      parsed.windowGiven = true;
+      continue;
+    }
+    if (arg[0] == '-' && arg[1] == '-') return Refuse(problem, "unknown option", arg);
+    uint32_t kind = 0;
+    if (!ParseKind(arg, &kind))
+      return Refuse(problem, "kind is not a decimal number from 0 to 4294967295:", arg);
+    parsed.kinds.push_back(kind);
+  }
+  if (list) {
+    // The list covers every host: a window or a kind would be ignored without a word.
+    if (parsed.windowGiven || !parsed.kinds.empty())
+      return Refuse(problem, "--list takes no --window and no kind", nullptr);
+    parsed.mode = QueryMode::kList;
+  } else if (parsed.kinds.empty()) {
+    return Refuse(problem, "no kind given", nullptr);
+  }
+  *line = parsed;
+  return true;
 }

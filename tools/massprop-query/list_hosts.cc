@@ -1,0 +1,121 @@
+#include "tools/massprop-query/list_hosts.h"
+
+#include <cstdio>
+#include <cstring>
+#include <cwchar>
+
+#include "host/locate_command_history.h"
+
+namespace {
+
+// The host's classes and title, as massprop.dll looks for them.
+constexpr char kOuterClass[] = "Afx:400000:8:10011:0:0";
+constexpr char kCommandBarClass[] = "AfxControlBar42";
+constexpr char kCommandTitle[] = "Command";
+// As long as the library waits for one message.
+constexpr UINT kLengthTimeoutMs = 5000;
+constexpr int kTextCapacity = 1024;
+
+// |text| in the ANSI code page; characters it lacks come out as the system's default.
+std::string Narrow(const wchar_t* text) {
+  char narrow[4 * kTextCapacity] = {};
+  // WideCharToMultiByte: -1 converts through the zero; 0 on failure, leaving the buffer
+  // as it was.
+  WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, sizeof narrow - 1, nullptr, nullptr);
+  return narrow;
+}
+
+std::string WindowTitle(HWND hwnd) {
+  wchar_t title[kTextCapacity] = {};
+  // GetWindowTextW: for another process's window the title the window system keeps, no
+  // message sent, so a hung host cannot stop the list; cut to fit, zero-terminated.
+  GetWindowTextW(hwnd, title, kTextCapacity);
+  return Narrow(title);
+}
+
+// The file name of the process's executable; empty when the process cannot be asked.
+std::string ProgramOf(DWORD processId) {
+  // OpenProcess: null when the process is gone or may not be queried.
+  const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
+  if (process == nullptr) return std::string();
+  wchar_t path[kTextCapacity] = {};
+  DWORD size = kTextCapacity;
+  // QueryFullProcessImageNameW: FALSE on failure; |size| becomes the count without the zero.
+  const BOOL named = QueryFullProcessImageNameW(process, 0, path, &size);
+  CloseHandle(process);
+  if (!named) return std::string();
+  const wchar_t* name = std::wcsrchr(path, L'\\');
+  return Narrow(name != nullptr ? name + 1 : path);
+}
+
+// The window a null parent makes massprop.dll look under: "Command" of the outer class.
+bool IsFloatingCommandWindow(HWND hwnd) {
+  char name[64] = {};
+  char title[16] = {};
+  // GetClassNameA: the count copied, 0 on failure. GetWindowTextA on a top-level window
+  // of another process reads the kept title, as above.
+  return GetClassNameA(hwnd, name, sizeof name) != 0 &&
+         std::strcmp(name, kOuterClass) == 0 && GetWindowTextA(hwnd, title, sizeof title) &&
+         std::strcmp(title, kCommandTitle) == 0;
+}
+
+BOOL CALLBACK TakeBarParent(HWND hwnd, LPARAM windows) {
+  // FindWindowExA: the first direct child of that class and title, null if none.
+  if (FindWindowExA(hwnd, nullptr, kCommandBarClass, kCommandTitle) != nullptr)
+    reinterpret_cast<std::vector<HWND>*>(windows)->push_back(hwnd);
+  return TRUE;
+}
+
+HostEntry DescribeHost(HWND hwnd) {
+  HostEntry host;
+  host.window = hwnd;
+  host.floating = IsFloatingCommandWindow(hwnd);
+  GetWindowThreadProcessId(hwnd, &host.processId);
+  host.program = ProgramOf(host.processId);
+  // GetWindow: a floating bar's window is owned by the host's frame; null when unowned.
+  const HWND owner = host.floating ? GetWindow(hwnd, GW_OWNER) : nullptr;
+  host.title = WindowTitle(owner != nullptr ? owner : hwnd);
+  // The library's own lookup. Where the chain below this window breaks, it goes on to
+  // the first floating bar of the desktop, which is some other host's history.
+  const HWND history = LocateCommandHistory(hwnd);
+  host.hasHistory = history != nullptr && IsChild(hwnd, history);
+  if (!host.hasHistory) return host;
+  DWORD_PTR length = 0;
+  // The wide form: the 8-bit one makes Wine copy the whole text across once more, with
+  // no time limit. Nonzero when answered in time; the answer counts characters.
+  host.lengthKnown = SendMessageTimeoutW(history, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG,
+                                         kLengthTimeoutMs, &length) != 0;
+  if (host.lengthKnown) host.historyLength = static_cast<uint32_t>(length);
+  return host;
+}
+
+}  // namespace
+
+std::vector<HostEntry> ListHosts() {
+  // The windows first, then the questions: no message goes out during the enumeration.
+  std::vector<HWND> windows;
+  // EnumWindows: every top-level window in Z order, the order FindHostWindow sees.
+  EnumWindows(TakeBarParent, reinterpret_cast<LPARAM>(&windows));
+  std::vector<HostEntry> hosts;
+  for (const HWND hwnd : windows) hosts.push_back(DescribeHost(hwnd));
+  return hosts;
+}
+
+std::string FormatHostEntry(const HostEntry& host) {
+  char history[32];
+  if (!host.hasHistory) {
+    std::snprintf(history, sizeof history, "none");
+  } else if (!host.lengthKnown) {
+    std::snprintf(history, sizeof history, "unanswered");
+  } else {
+    std::snprintf(history, sizeof history, "%lu", static_cast<unsigned long>(host.historyLength));
+  }
+  char head[160];
+  std::snprintf(head, sizeof head, "0x%08lX  %-8s  history %-10s  process %lu",
+                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(host.window)),
+                host.floating ? "floating" : "docked", history,
+                static_cast<unsigned long>(host.processId));
+  std::string line = head;
+  if (!host.program.empty()) line += " (" + host.program + ")";
+  return line + "  \"" + host.title + "\"";
+}
