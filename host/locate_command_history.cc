@@ -12,16 +12,16 @@ constexpr char kCommandTitle[] = "Command";
 // The history control of the command bar that is a direct child of |hwndBarParent|.
 // A link that finds nothing ends the chain: passing its null on would make the next
 // lookup search all top-level windows and read some other program's window.
-HWND FindHistoryBelow(HWND hwndBarParent) {
+HWND FindHistoryBelow(HWND hwndBarParent, HistoryLookup* lookup) {
   // Each lookup: first direct child of the parent (null parent: first top-level window)
   // with that class and title (null title: any); null when none matches, and also when
   // the parent names no window, so a stale handle ends the chain here.
-  const HWND hwndBar =
-      FindWindowExA(hwndBarParent, nullptr, kCommandBarClass, kCommandTitle);
-  if (hwndBar == nullptr) return nullptr;
-  const HWND hwndPane = FindWindowExA(hwndBar, nullptr, kCommandPaneClass, kCommandTitle);
-  if (hwndPane == nullptr) return nullptr;
-  return FindWindowExA(hwndPane, nullptr, kHistoryClass, nullptr);
+  lookup->bar = FindWindowExA(hwndBarParent, nullptr, kCommandBarClass, kCommandTitle);
+  if (lookup->bar == nullptr) return nullptr;
+  lookup->pane = FindWindowExA(lookup->bar, nullptr, kCommandPaneClass, kCommandTitle);
+  if (lookup->pane == nullptr) return nullptr;
+  lookup->history = FindWindowExA(lookup->pane, nullptr, kHistoryClass, nullptr);
+  return lookup->history;
 }
 
 // The floating bar's top-level "Command" window of the host that owns |hwndParent|: other
@@ -45,9 +45,12 @@ HWND FindOuterOfHost(HWND hwndParent) {
 
 }  // namespace
 
-HWND LocateCommandHistory(HWND hwndParent) {
+HWND LocateCommandHistory(HWND hwndParent, HistoryLookup* lookup) {
+  HistoryLookup unused;
+  if (lookup == nullptr) lookup = &unused;
+  *lookup = HistoryLookup();
   // A docked bar sits under the caller's window; a null one asks for a top-level bar.
-  const HWND hwndDocked = FindHistoryBelow(hwndParent);
+  const HWND hwndDocked = FindHistoryBelow(hwndParent, lookup);
   if (hwndDocked != nullptr) return hwndDocked;
   // A floating bar sits under its host's top-level "Command" window. With no window to
   // follow, the first such window stands for the host (FindWindowA: the first top-level
@@ -55,5 +58,7 @@ HWND LocateCommandHistory(HWND hwndParent) {
   const HWND hwndOuter = hwndParent == nullptr ? FindWindowA(kOuterClass, kCommandTitle)
                                                : FindOuterOfHost(hwndParent);
   if (hwndOuter == nullptr) return nullptr;
-  return FindHistoryBelow(hwndOuter);
+  *lookup = HistoryLookup();
+  lookup->outer = hwndOuter;
+  return FindHistoryBelow(hwndOuter, lookup);
 }

@@ -81,7 +81,7 @@ int32_t Placed(char* transcript, int32_t room, int32_t front) {
 // A rich edit hands a paragraph's last line on with its mark, a CR, which counts one
 // character in that span; a line wrapped on display has none.
 int32_t ReadNewestLines(HistoryChannel* channel, char* transcript, int32_t capacity,
-                        const char* label) {
+                        const char* label, int* lines) {
   LRESULT count = 0;
   if (!SendHistoryMessage(channel, EM_GETLINECOUNT, 0, 0, &count)) return kUnanswered;
   if (count <= 0) return kCopyWhole;  // no edit control: it has no lines
@@ -91,6 +91,7 @@ int32_t ReadNewestLines(HistoryChannel* channel, char* transcript, int32_t capac
   int32_t front = room;  // the lines placed so far fill [front, room)
   LRESULT next = -1;     // start of the line placed last; -1 before the newest
   for (int read = 0; read < kNewestLines; ++read) {
+    *lines = read;
     const LRESULT line = count - 1 - read;
     if (line < 0) return Placed(transcript, room, front);
     LRESULT start = 0;
@@ -135,6 +136,7 @@ int32_t ReadNewestLines(HistoryChannel* channel, char* transcript, int32_t capac
     front -= chars;
     std::memcpy(transcript + front, scratch, static_cast<size_t>(chars));
     next = start;
+    *lines = read + 1;
     if (Contains(transcript + front, room - front, label)) {
       return Placed(transcript, room, front);
     }
@@ -142,46 +144,46 @@ int32_t ReadNewestLines(HistoryChannel* channel, char* transcript, int32_t capac
   return kCopyWhole;
 }
 
-// The whole text into a block of its own, then its newest whole lines that fit. A newest
-// line longer than that gives its start, as a line is read. The copy carries no display
-// lines: here a line ends at a CR LF.
+// The whole text into a block of its own, then its newest whole lines that fit; -1 when
+// there is no block or no answer. A newest line longer than that gives its start, as a
+// line is read. The copy carries no display lines: here a line ends at a CR LF.
 int32_t CopyWhole(HistoryChannel* channel, unsigned long long bytes, char* transcript,
                   int32_t capacity) {
-  if (bytes > kWholeCopyLimit) return 0;
+  if (bytes > kWholeCopyLimit) return -1;
   const HeapBlock copy(static_cast<SIZE_T>(bytes));
-  if (copy.bytes == nullptr) return 0;
+  if (copy.bytes == nullptr) return -1;
   LRESULT copied = 0;
   if (!SendHistoryMessage(channel, WM_GETTEXT, static_cast<WPARAM>(bytes),
                           reinterpret_cast<LPARAM>(copy.bytes), &copied)) {
-    return 0;
+    return -1;
   }
   const char* text = copy.bytes;
   const LRESULT n = std::clamp<LRESULT>(copied, 0, static_cast<LRESULT>(bytes - 1));
   const int32_t room = capacity - 1;
   LRESULT from = 0;
   if (n > room) {
-    const char* end = text + n;
-    const char* crlf = std::search(text + std::max<LRESULT>(n - room - 2, 0), end, "\r\n", "\r\n" + 2);
-    if (crlf != end && crlf + 2 != end) {
-      from = crlf + 2 - text;
+    const std::string_view whole(text, static_cast<size_t>(n));
+    const size_t oldest = static_cast<size_t>(n - room);  // the first byte that may stay
+    const size_t crlf = whole.find("\r\n", oldest >= 2 ? oldest - 2 : 0);
+    size_t start = 0;
+    if (crlf != std::string_view::npos && crlf + 2 != whole.size()) {
+      start = crlf + 2;
     } else {
       // The newest line alone is too long: it starts after the last break before it.
-      const std::string_view before(text, static_cast<size_t>(n - room));
-      const size_t last = before.rfind("\r\n");
-      from = last == std::string_view::npos ? 0 : static_cast<LRESULT>(last) + 2;
+      const size_t last = whole.substr(0, oldest).rfind("\r\n");
+      start = last == std::string_view::npos ? 0 : last + 2;
     }
+    from = static_cast<LRESULT>(start);
   }
   const int32_t length = static_cast<int32_t>(std::min<LRESULT>(n - from, room));
   std::memcpy(transcript, text + from, static_cast<size_t>(length));
   return length;
 }
 
-}  // namespace
-
-int32_t ReadTranscript(HWND hwndHistory, char* transcript, int32_t capacity,
-                       const char* label) {
-  HistoryChannel channel = OpenHistoryChannel(hwndHistory);
-  LRESULT chars = AskHistoryLength(&channel);
+int32_t Read(HistoryChannel* channel, char* transcript, int32_t capacity, const char* label,
+             ReadReport* report) {
+  LRESULT chars = AskHistoryLength(channel);
+  report->reportedChars = chars;
   if (chars < 0) chars = 0;
   // WM_GETTEXT converts to the ANSI code page, where a character may take several bytes;
   // its capacity counts the terminating zero.
@@ -190,17 +192,44 @@ int32_t ReadTranscript(HWND hwndHistory, char* transcript, int32_t capacity,
   const unsigned long long bytes = static_cast<unsigned long long>(chars) * perChar + 1;
   if (bytes <= static_cast<unsigned long long>(capacity)) {
     LRESULT copied = 0;
-    if (!SendHistoryMessage(&channel, WM_GETTEXT, static_cast<WPARAM>(bytes),
+    if (!SendHistoryMessage(channel, WM_GETTEXT, static_cast<WPARAM>(bytes),
                             reinterpret_cast<LPARAM>(transcript), &copied)) {
+      report->answered = false;
       return Unanswered(transcript, capacity);
     }
     return static_cast<int32_t>(std::clamp<LRESULT>(copied, 0, static_cast<LRESULT>(bytes - 1)));
   }
   // A long history: WM_GETTEXT would give its oldest text, the answers are at its end.
+  report->way = ReadReport::Way::kNoLines;
   if (label == nullptr) return 0;
-  const int32_t length = ReadNewestLines(&channel, transcript, capacity, label);
+  report->way = ReadReport::Way::kNewestLines;
+  const int32_t length = ReadNewestLines(channel, transcript, capacity, label, &report->lines);
   if (length >= 0) return length;
-  if (length == kUnanswered) return Unanswered(transcript, capacity);
+  if (length == kUnanswered) {
+    report->answered = false;
+    return Unanswered(transcript, capacity);
+  }
   Unanswered(transcript, capacity);  // lines placed before the whole copy
-  return CopyWhole(&channel, bytes, transcript, capacity);
+  report->way = ReadReport::Way::kWholeCopy;
+  report->copyBytes = bytes;
+  const int32_t copied = CopyWhole(channel, bytes, transcript, capacity);
+  if (copied < 0) {
+    report->answered = false;
+    return 0;
+  }
+  return copied;
+}
+
+}  // namespace
+
+int32_t ReadTranscript(HWND hwndHistory, char* transcript, int32_t capacity,
+                       const char* label, ReadReport* report) {
+  ReadReport unused;
+  if (report == nullptr) report = &unused;
+  *report = ReadReport();
+  HistoryChannel channel = OpenHistoryChannel(hwndHistory);
+  const int32_t length = Read(&channel, transcript, capacity, label, report);
+  report->messages = HISTORY_MESSAGE_LIMIT - channel.messagesLeft;
+  report->milliseconds = GetTickCount() - channel.startTicks;
+  return length;
 }

@@ -1,0 +1,27 @@
+#ifndef MASSPROP_QUERY_ANSWER_QUERY_H_
+#define MASSPROP_QUERY_ANSWER_QUERY_H_
+
+#include <windows.h>
+
+#include <cstdint>
+
+#include "host/locate_command_history.h"
+#include "host/read_transcript.h"
+#include "query/transcript.h"
+
+/// What one query saw, step by step, for a person asking why it answered as it did.
+struct QueryTrace {
+  HistoryLookup lookup;
+  ReadReport read;
+  int32_t length = 0;  // of the transcript analysed
+  int32_t anchor = -1;  // the last "(" in it; -1 when none
+  int32_t label = -1;   // the kind's last label in it; -1 when none or the kind has none
+  char numberText[NUMBER_TEXT_CAPACITY] = {};
+  double answer = 0.0;
+};
+
+/// GetMassProp's answer for |kind| under |hwndParent|, and what it saw into |*trace|
+/// when that is not null.
+double AnswerQuery(HWND hwndParent, uint32_t kind, QueryTrace* trace);
+
+#endif  // MASSPROP_QUERY_ANSWER_QUERY_H_
