@@ -1,13 +1,22 @@
-/* massprop.h: the one export of massprop.dll, for callers in C and C++.
+/* massprop.h: the one export of massprop.dll and massprop64.dll, for callers in C and
+ * C++.
  *
- * massprop.dll is a 32-bit library: link with libmassprop.dll.a (mingw) or
- * massprop.lib (the Microsoft linker), or load "massprop.dll" at run time and find
- * "GetMassProp" by name or at ordinal 1. Comments stay in the C89 form so that the
- * header compiles as C89, C99 and C++ alike. */
+ * A 32-bit program uses massprop.dll (link with libmassprop.dll.a for mingw or
+ * massprop.lib for the Microsoft linker), a 64-bit program massprop64.dll
+ * (libmassprop64.dll.a, massprop64.lib); either may instead load MASSPROP_DLL_NAME at
+ * run time and find "GetMassProp" by name or at ordinal 1. Comments stay in the C89
+ * form so that the header compiles as C89, C99 and C++ alike. */
 #ifndef MASSPROP_H_
 #define MASSPROP_H_
 
 #include <windows.h>
+
+/** The file name of the library for a program of this one's bitness. */
+#ifdef _WIN64
+#define MASSPROP_DLL_NAME "massprop64.dll"
+#else
+#define MASSPROP_DLL_NAME "massprop.dll"
+#endif
 
 #ifdef __cplusplus
 extern "C" {
@@ -33,8 +42,9 @@ enum {
  *  (null: the host's top-level windows are searched), chosen by |kind|. Never fails:
  *  with no host, a host that does not answer within about 5 seconds, or no such label
  *  in the history, kinds 1, 2 and 4 answer 0.0; kinds 3, 5 and 6 answer their fixed
- *  value. stdcall, undecorated export at ordinal 1; uses about 64 KB of the caller's
- *  stack, allocates nothing, may be called from several threads at once. */
+ *  value. stdcall (on x86-64 the one calling convention), undecorated export at
+ *  ordinal 1; uses about 64 KB of the caller's stack, allocates nothing, may be called
+ *  from several threads at once. */
 double WINAPI GetMassProp(HWND hwndParent, unsigned int kind);
 
 /** The type of GetMassProp, for callers that find it with GetProcAddress. */

@@ -18,14 +18,16 @@ namespace {
 class DefaultFloatingPoint {
  public:
   DefaultFloatingPoint() {
-#if defined(__i386__)
-    // The 32-bit C run-time's fenv functions leave MXCSR alone: keep it ourselves, and
-    // mask its exceptions and set its rounding too, in case anything converts with SSE.
+#if defined(__i386__) || defined(__x86_64__)
+    // mingw-w64's fenv functions, 32- and 64-bit alike, neither mask MXCSR's exceptions
+    // nor give its rounding back (fesetround sets it, fesetenv leaves it): keep it
+    // ourselves, with its exceptions masked and rounding to nearest meanwhile. On x86-64
+    // the conversion's arithmetic is SSE; on i386 something might be.
     __asm__ volatile("stmxcsr %0" : "=m"(mxcsr_));
     const uint32_t defaults = 0x1F80;
     __asm__ volatile("ldmxcsr %0" : : "m"(defaults));
 #endif
-    feholdexcept(&saved_);  // saves everything, clears the flags, masks all exceptions
+    feholdexcept(&saved_);  // the x87: saves it, clears its flags, masks its exceptions
     fesetround(FE_TONEAREST);
 #if defined(__i386__)
     // Precision control (bits 8-9) to 53 bits: with 64 bits an x87 product is rounded
@@ -38,7 +40,7 @@ class DefaultFloatingPoint {
   }
   ~DefaultFloatingPoint() {
     fesetenv(&saved_);
-#if defined(__i386__)
+#if defined(__i386__) || defined(__x86_64__)
     __asm__ volatile("ldmxcsr %0" : : "m"(mxcsr_));
 #endif
   }
@@ -47,7 +49,7 @@ class DefaultFloatingPoint {
 
  private:
   fenv_t saved_;
-#if defined(__i386__)
+#if defined(__i386__) || defined(__x86_64__)
   uint32_t mxcsr_ = 0;
 #endif
 };

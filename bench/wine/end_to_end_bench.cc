@@ -1,5 +1,7 @@
 // end_to_end_bench: what a call of GetMassProp costs against the sample host, beside
-// floors measured in the same run, under Wine.
+// floors measured in the same run, under Wine. The win32 build times massprop.dll in a
+// 32-bit caller, the win64 build massprop64.dll in a 64-bit one; the floors are sent by
+// the same caller, the host is the 32-bit one in both.
 //
 //  (a) a 64,999-character history, which fits: against one 8-bit WM_GETTEXT of the text
 //      alone (goal at most 1.15x), and against a caller's own 8-bit WM_GETTEXTLENGTH +
@@ -230,7 +232,9 @@ int main(int argc, char** argv) {
   constexpr int kHosts = sizeof setups / sizeof setups[0];
   SampleHostProcess hosts[kHosts];
   LRESULT lengths[kHosts];
-  std::printf("end_to_end_bench: GetMassProp against sample-host.exe under Wine\n");
+  std::printf("end_to_end_bench: GetMassProp of %s, called by a %d-bit program, against the"
+              " 32-bit sample-host.exe under Wine\n",
+              MASSPROP_DLL_NAME, static_cast<int>(sizeof(void*) * 8));
   std::printf("(medians of %d rounds of about %.2f s each, or one pair of calls, after %d"
               " warm-up rounds)\n\n",
               rounds, secondsPerRound, kWarmUpRounds);

@@ -1,20 +1,32 @@
-# cmake -DBUILD_DIR=... -DPREFIX=... -DCC=... -DCALLER=... -DWINE_RUN=... -P check_install.cmake
-# Installs the win32 build into PREFIX, stripped as ./dev package ships it, checks the
-# layout, then builds caller.c against the installed header and import library alone and
-# runs it beside the installed DLL.
+# cmake -DBUILD_DIR=... -DPREFIX=... -DCC=... -DDLL_BASE=massprop|massprop64 -DCALLER=...
+#       -DWINE_RUN=... -P check_install.cmake
+# Installs the build into PREFIX, stripped as ./dev package ships it, checks the layout,
+# then builds caller.c against the installed header and import library alone and runs it
+# beside the installed DLL.
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} --strip
                 OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 
-foreach(file bin/massprop.dll include/massprop.h lib/libmassprop.dll.a lib/massprop.lib)
+foreach(file bin/${DLL_BASE}.dll include/massprop.h lib/lib${DLL_BASE}.dll.a
+             lib/${DLL_BASE}.lib)
   if(NOT EXISTS ${PREFIX}/${file})
     message(FATAL_ERROR "install lacks ${file}")
   endif()
 endforeach()
+# The kit holds both builds in one tree: the 64-bit one lays down none of the 32-bit
+# one's files, whose names and places stay as they were.
+if(DLL_BASE STREQUAL "massprop64")
+  foreach(file bin/massprop.dll bin/massprop-query.exe lib/libmassprop.dll.a
+               lib/massprop.lib)
+    if(EXISTS ${PREFIX}/${file})
+      message(FATAL_ERROR "the 64-bit install lays down ${file}")
+    endif()
+  endforeach()
+endif()
 
 set(exe ${PREFIX}/bin/installed_caller.exe)
 execute_process(COMMAND ${CC} -static -I${PREFIX}/include ${CALLER} -L${PREFIX}/lib
-                        -lmassprop -o ${exe}
+                        -l${DLL_BASE} -o ${exe}
                 COMMAND_ERROR_IS_FATAL ANY)
 execute_process(COMMAND ${WINE_RUN} ${exe} RESULT_VARIABLE rc OUTPUT_VARIABLE out)
 file(REMOVE ${exe})

@@ -55,7 +55,8 @@ TEST(HostCallers, EveryBuildGetsTheNewestAnswers) {
   std::map<uint32_t, uint64_t> expected;
   for (const auto& [kind, answer] : kAnswers) {
     expected[kind] = BitsOf(answer);
-    // This program itself calls through libmassprop.dll.a, declared by the header.
+    // This program itself calls through libmassprop.dll.a (libmassprop64.dll.a), declared
+    // by the header.
     EXPECT_EQ(BitsOf(GetMassProp(host.frame(), kind)), expected[kind]) << "kind " << kind;
   }
   const std::string window =

@@ -1,5 +1,6 @@
 // The caller's kit from the outside: the header and the import libraries against the
-// built massprop.dll, callers built by other compilers, the version resource.
+// built DLL (massprop.dll, or massprop64.dll in the win64 build), callers built by other
+// compilers, the version resource.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -31,7 +32,7 @@ TEST(ImportLibrary, FixedAndUnknownKindsAnswerWithoutAHost) {
 }
 
 TEST(ImportLibrary, ExportFoundByPlainNameAndOrdinalOnly) {
-  const HMODULE library = GetModuleHandleA("massprop.dll");
+  const HMODULE library = GetModuleHandleA(MASSPROP_DLL_NAME);
   ASSERT_NE(library, nullptr);
   const FARPROC byName = GetProcAddress(library, "GetMassProp");
   ASSERT_NE(byName, nullptr);
@@ -47,6 +48,7 @@ TEST(ImportLibrary, ExportFoundByPlainNameAndOrdinalOnly) {
   }
 }
 
+#if defined(__i386__)
 // One call made by hand as any stdcall caller makes it: the two arguments pushed, the
 // call, then the answer taken from ST(0). Yields how far the stack pointer moved across
 // the call: 0 when the callee removed its 8 bytes, as stdcall requires.
@@ -75,7 +77,7 @@ int32_t CallByHand(FARPROC function, HWND hwndParent, uint32_t kind, double* ans
 }
 
 TEST(ImportLibrary, ExportIsStdcallWithTheDoubleInST0) {
-  const HMODULE library = GetModuleHandleA("massprop.dll");
+  const HMODULE library = GetModuleHandleA(MASSPROP_DLL_NAME);
   ASSERT_NE(library, nullptr);
   const FARPROC function = GetProcAddress(library, "GetMassProp");
   ASSERT_NE(function, nullptr);
@@ -85,6 +87,7 @@ TEST(ImportLibrary, ExportIsStdcallWithTheDoubleInST0) {
     EXPECT_EQ(BitsOf(answer), BitsOf(c.answer)) << "kind " << c.kind;
   }
 }
+#endif  // x86-64 has one calling convention, which every caller here uses already
 
 TEST(Callers, EveryBuildAnswersTheHostFreeKinds) {
   for (const char* program : kCallerPrograms) {
@@ -101,7 +104,7 @@ TEST(Callers, EveryBuildAnswersTheHostFreeKinds) {
 
 // The fixed part of the version resource, and the strings under the language it names.
 TEST(VersionInfo, ReadBackFromTheLoadedLibrary) {
-  const HMODULE library = GetModuleHandleA("massprop.dll");
+  const HMODULE library = GetModuleHandleA(MASSPROP_DLL_NAME);
   ASSERT_NE(library, nullptr);
   char path[MAX_PATH];
   const DWORD pathLength = GetModuleFileNameA(library, path, MAX_PATH);
@@ -143,7 +146,7 @@ TEST(VersionInfo, ReadBackFromTheLoadedLibrary) {
     const char* value;  // null: any text that is not empty
   };
   const StringCase strings[] = {
-      {"OriginalFilename", "massprop.dll"},
+      {"OriginalFilename", MASSPROP_DLL_NAME},
       {"FileVersion", MASSPROP_VERSION},
       {"ProductVersion", MASSPROP_VERSION},
       {"FileDescription", nullptr},

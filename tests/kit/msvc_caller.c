@@ -8,6 +8,11 @@ int _fltused = 0x9875;
 
 typedef void *HANDLE;
 typedef unsigned long DWORD;
+#ifdef _WIN64
+typedef unsigned __int64 ULONG_PTR;
+#else
+typedef unsigned long ULONG_PTR;
+#endif
 
 __declspec(dllimport) double __stdcall GetMassProp(void *hwndParent, unsigned int kind);
 __declspec(dllimport) char *__stdcall GetCommandLineA(void);
@@ -56,7 +61,7 @@ static DWORD FormatAnswer(unsigned long kind, double answer, char *out) {
 
 void __stdcall CallerMain(void) {
   static const unsigned long kinds[] = {0, 1, 2, 3, 4, 5, 6, 7, 4294967295UL};
-  void *hwndParent = (void *)ParseWindowArgument(GetCommandLineA());
+  void *hwndParent = (void *)(ULONG_PTR)ParseWindowArgument(GetCommandLineA());
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   unsigned int failed = 0;
   unsigned int i;

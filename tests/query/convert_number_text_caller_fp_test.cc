@@ -106,9 +106,11 @@ struct FloatingPointState {
   }
 };
 
-#if defined(__i386__)
+#if defined(__i386__) || (defined(__x86_64__) && defined(_WIN32))
+#define CALLER_SETTINGS_KNOWN 1
 
-// x87 control word: exception masks in bits 0-5 (invalid 0, zero-divide 2, overflow 3),
+// 32-bit x86, and x86-64 Windows (massprop64.dll): a caller may set the x87 and MXCSR
+// as it likes. x87 control word: exception masks in bits 0-5 (invalid 0, zero-divide 2, overflow 3),
 // precision control in bits 8-9 (3: 64 bits, 2: 53 bits), rounding in bits 10-11.
 // MXCSR: flags in bits 0-5, masks in bits 7-12, rounding in bits 13-14.
 struct CallerSettings {
@@ -123,6 +125,8 @@ const CallerSettings kSettings[] = {
     {"overflow, invalid and zero-divide unmasked", 0x0372, 0x1900},
     {"all of that, precision 64 bits, x87 rounding upwards", 0x0B72, 0x1900},
     {"SSE rounding upwards", 0x037F, 0x5F80},
+    {"SSE rounding towards zero, overflow, invalid and zero-divide unmasked", 0x037F,
+     0x7900},
 };
 
 uint16_t ControlWord() {
@@ -177,6 +181,7 @@ class CallerFloatingPoint {
 };
 
 #elif defined(__GLIBC__)
+#define CALLER_SETTINGS_KNOWN 1
 
 struct CallerSettings {
   const char* name;
@@ -214,7 +219,7 @@ class CallerFloatingPoint {
 
 #endif
 
-#if defined(__i386__) || defined(__GLIBC__)
+#if defined(CALLER_SETTINGS_KNOWN)
 
 TEST(ConvertNumberTextCallerFpTest, AnswersAndSettingsSurviveTheCallersSettings) {
   const std::vector<NumberTextCase> cases = AllCases();

@@ -1,16 +1,23 @@
 #!/bin/sh
-# Checks the tables of a built massprop.dll: a PE32 DLL, one export "GetMassProp" at
-# ordinal 1 with nothing added to its name, only system DLLs imported, ASLR and DEP on.
-# Usage: check_dll_tables.sh OBJDUMP massprop.dll
+# Checks the tables of a built massprop.dll or massprop64.dll: a PE32 (i386) or PE32+
+# (x86-64) DLL, one export "GetMassProp" at ordinal 1 with nothing added to its name,
+# only system DLLs imported, ASLR and DEP on, and on x86-64 ASLR above 4 GB too.
+# Usage: check_dll_tables.sh OBJDUMP DLL i386|x86-64
 set -eu
 objdump=$1
 dll=$2
+machine=$3
 dump=$("$objdump" -p "$dll")
 status=0
 fail() { echo "FAIL: $*" >&2; status=1; }
 
-echo "$dump" | grep -q 'file format pei-i386' || fail "not a 32-bit (i386) PE file"
-echo "$dump" | grep -Eq '^Magic[[:space:]]+010b' || fail "not PE32"
+case $machine in
+  i386) format=pei-i386 magic=010b kind=PE32 ;;
+  x86-64) format=pei-x86-64 magic=020b kind=PE32+ ;;
+  *) echo "usage: check_dll_tables.sh OBJDUMP DLL i386|x86-64" >&2; exit 2 ;;
+esac
+echo "$dump" | grep -q "file format $format\$" || fail "not a $machine PE file"
+echo "$dump" | grep -Eq "^Magic[[:space:]]+$magic" || fail "not $kind"
 echo "$dump" | sed -n '/^Characteristics/,/^$/p' | grep -qx '[[:space:]]*DLL' ||
   fail "the DLL flag is not set"
 
@@ -35,6 +42,11 @@ done
 flags=$(echo "$dump" | sed -n '/^DllCharacteristics/,/^SizeOfStackReserve/p')
 echo "$flags" | grep -q 'DYNAMIC_BASE' || fail "DYNAMIC_BASE (ASLR) is not set"
 echo "$flags" | grep -q 'NX_COMPAT' || fail "NX_COMPAT (DEP) is not set"
+extra=
+if [ "$machine" = x86-64 ]; then
+  echo "$flags" | grep -q 'HIGH_ENTROPY_VA' || fail "HIGH_ENTROPY_VA (64-bit ASLR) is not set"
+  extra=" HIGH_ENTROPY_VA"
+fi
 
-[ $status -eq 0 ] && echo "massprop.dll: one export GetMassProp @1; imports: $(echo $imports); DYNAMIC_BASE NX_COMPAT"
+[ $status -eq 0 ] && echo "$(basename "$dll"): $kind, one export GetMassProp @1; imports: $(echo $imports); DYNAMIC_BASE NX_COMPAT$extra"
 exit $status

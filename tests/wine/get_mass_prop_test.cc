@@ -1,4 +1,4 @@
-// massprop.dll loaded by name and called across the process boundary, against the sample
+// The DLL loaded by name and called across the process boundary, against the sample
 // host's docked layout: the command bar is a direct child of the window passed.
 
 #include <windows.h>
@@ -29,7 +29,7 @@ std::string TwoBlocks() {
 class GetMassPropTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    ASSERT_TRUE(library_.loaded()) << "massprop.dll or its export not found";
+    ASSERT_TRUE(library_.loaded()) << MASSPROP_DLL_NAME " or its export not found";
     SampleHostOptions options;
     options.history = TwoBlocks();
     ASSERT_TRUE(host_.Start(options)) << host_.error();
@@ -41,7 +41,7 @@ class GetMassPropTest : public ::testing::Test {
 
 TEST(MassPropLibraryTest, ExportsGetMassPropByNameAndAtOrdinalOne) {
   MassPropLibrary library;
-  ASSERT_TRUE(library.module()) << "LoadLibraryA(\"massprop.dll\") failed";
+  ASSERT_TRUE(library.module()) << "LoadLibraryA(\"" MASSPROP_DLL_NAME "\") failed";
   EXPECT_NE(library.byName(), nullptr);
   EXPECT_EQ(library.byName(), library.byOrdinal());
   // The name carries no stdcall decoration.

@@ -2,7 +2,7 @@
 
 MassPropLibrary::MassPropLibrary() {
   // LoadLibraryA: a bare name is searched first in this program's folder; null on failure.
-  module_ = LoadLibraryA("massprop.dll");
+  module_ = LoadLibraryA(MASSPROP_DLL_NAME);
   if (!module_) return;
   // GetProcAddress: null when the module exports no such name or ordinal; an ordinal
   // goes in the low word of the name pointer.

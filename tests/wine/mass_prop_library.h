@@ -5,7 +5,8 @@
 
 #include "include/massprop.h"
 
-/// massprop.dll as a caller loads it at run time: LoadLibraryA by name, GetMassProp found
+/// The DLL (MASSPROP_DLL_NAME, massprop.dll or massprop64.dll by this program's bitness)
+/// as a caller loads it at run time: LoadLibraryA by name, GetMassProp found
 /// by its name and by ordinal 1. Freed with the object.
 class MassPropLibrary {
  public:

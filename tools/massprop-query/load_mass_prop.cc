@@ -39,10 +39,10 @@ PFN_GETMASSPROP LoadMassPropBesideProgram(char* message, size_t messageCapacity)
   }
   // The module path is always a full path, so it holds a backslash before the name.
   wchar_t* folderEnd = std::wcsrchr(path, L'\\');
-  const wchar_t kName[] = L"massprop.dll";
+  const wchar_t kName[] = L"" MASSPROP_DLL_NAME;
   if (folderEnd == nullptr || static_cast<size_t>(folderEnd + 1 - path) +
                                       sizeof kName / sizeof kName[0] > kPathCapacity) {
-    std::snprintf(message, messageCapacity, "cannot place massprop.dll beside this program");
+    std::snprintf(message, messageCapacity, "cannot place " MASSPROP_DLL_NAME " beside this program");
     return nullptr;
   }
   std::wcscpy(folderEnd + 1, kName);

@@ -7,9 +7,10 @@
 
 #include "include/massprop.h"
 
-/// GetMassProp from the massprop.dll that lies in this program's own folder, never one
-/// found through the DLL search path; null on failure, with a one-line reason (the path
-/// tried, the system's error) in |message|.
+/// GetMassProp from the MASSPROP_DLL_NAME (massprop.dll, or massprop64.dll in a 64-bit
+/// program) that lies in this program's own folder, never one found through the DLL
+/// search path; null on failure, with a one-line reason (the path tried, the system's
+/// error) in |message|.
 PFN_GETMASSPROP LoadMassPropBesideProgram(char* message, size_t messageCapacity);
 
 #endif  // MASSPROP_TOOLS_MASSPROP_QUERY_LOAD_MASS_PROP_H_
