@@ -72,6 +72,8 @@ TEST(HostCallers, EveryBuildGetsTheNewestAnswers) {
 // Node.js for Windows and its node_modules with koffi, where ./dev puts them
 // (MASSPROP_NODE_DIR, a path for this program).
 const std::string kNodeFolder = MASSPROP_NODE_DIR;
+// Node.js's name for the bitness of this program, and so of the DLL it loads.
+const std::string kNodeArch = sizeof(void*) == 8 ? "x64" : "ia32";
 const std::string kNodeProgram = kNodeFolder + "/node.exe";
 const std::string kNodeModules = kNodeFolder + "/app/node_modules";
 
@@ -85,7 +87,8 @@ bool FileExists(const std::string& path) {
 std::string NodeMissing() {
   for (const std::string& file :
        {kNodeProgram, kNodeModules + "/koffi/package.json",
-        kNodeModules + "/@koromix/koffi-win32-ia32/win32_ia32/koffi.node"}) {
+        kNodeModules + "/@koromix/koffi-win32-" + kNodeArch + "/win32_" + kNodeArch +
+            "/koffi.node"}) {
     if (FileExists(file)) continue;
     std::ifstream reason(kNodeFolder + "/unavailable");
     std::string why;
@@ -141,7 +144,7 @@ TEST(HostCallers, NodeScriptThroughKoffiGetsTheCCallersBits) {
   SetEnvironmentVariableA("NODE_PATH", kNodeModules.c_str());
   std::wstring line = QuoteArgument(Wide(kNodeProgram)) + L" " +
                       QuoteArgument(ProgramFolder() + L"node_caller.js") + L" " +
-                      QuoteArgument(ProgramFolder() + L"massprop.dll") + L" " +
+                      QuoteArgument(ProgramFolder() + L"" MASSPROP_DLL_NAME) + L" " +
                       QuoteArgument(output);
   for (const std::string& window : windows) line += L" " + Wide(window);
   // Node.js takes seconds to start under Wine on a loaded machine.
@@ -161,7 +164,7 @@ TEST(HostCallers, NodeScriptThroughKoffiGetsTheCCallersBits) {
   std::istringstream lines(written);
   std::string runtime;
   std::getline(lines, runtime);
-  EXPECT_NE(runtime.find(" ia32 koffi "), std::string::npos) << runtime;
+  EXPECT_NE(runtime.find(" " + kNodeArch + " koffi "), std::string::npos) << runtime;
   std::cout << "[          ] " << runtime << ", " << tookMs << " ms for the script\n";
   std::map<std::string, std::map<uint32_t, uint64_t>> answers;
   std::string window;
