@@ -129,6 +129,63 @@ TEST_F(MassPropQuery, AGivenWindowWithoutAHostAnswersAsNoHost) {
 }
 
 // These two see every top-level window of the Wine desktop: ctest runs them alone.
+// --explain, the library's own code linked into the tool: for each case the lines that
+// must stand in its account, in order.
+TEST_F(MassPropQuery, ExplainTellsWhatTheCallSaw) {
+  StartHost(false);
+  std::string longHistory;
+  while (longHistory.size() < 100000) longHistory += "Command: REDRAW\r\n";
+  longHistory += "Command: AREA\r\nArea = 7.0625, Perimeter = 9.4 (R3)\r\nCommand: ";
+  struct Case {
+    const char* name;
+    std::string history;  // empty: kHistory
+    std::vector<std::string> args;
+    std::vector<std::string> lines;
+  };
+  const std::string frame = Hex(host_.frame());
+  const Case cases[] = {
+      {"a label found", "", {"--window", frame, "--explain", "1"},
+       {"kind 1: the number after the last \"Area =\"",
+        "  window:      " + Hex8(host_.frame()) + " (given with --window)",
+        "  lookup:      docked: bar ", "  length:      199 characters",
+        "  read:        whole, in one WM_GETTEXT: 199 bytes",
+        "  label:       \"Area =\" last at byte 111 of 199", "  last \"(\":    at byte 193",
+        "  number text: \"0.1, Perimeter = 1.3 (R2)\\x0D\\x0AArea Centroid = ",
+        "  answer:      0.10000000000000001"}},
+      {"a label missing", "Command: AREA\nNothing selected (0 regions)\n",
+       {"--window", frame, "--explain", "4"},
+       {"kind 4: the number after the last \"Volume =\"", "  lookup:      docked: bar ",
+        "  label:       \"Volume =\" is not in the text read", "  number text: empty",
+        "  answer:      0"}},
+      {"no host", "", {"--window", Hex(host_.history()), "--explain", "1", "3"},
+       {"kind 1: the number after the last \"Area =\"",
+        "  lookup:      none: no \"Command\" bar with a history control under the window",
+        "  answer:      0", "", "kind 3: always 3", "  answer:      3"}},
+      {"a long history", longHistory, {"--window", frame, "--explain", "1", "5"},
+       {"kind 1: ", "  length:      100072 characters",
+        "  read:        long history, its newest 2 lines, up to the label: 46 bytes",
+        "  label:       \"Area =\" last at byte 0 of 46",
+        "  answer:      7.0625", "", "kind 5: always 5",
+        "  read:        long history, but this kind needs no text: nothing read",
+        "  answer:      5"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(host_.SetHistory(c.history.empty() ? std::string(kHistory) : c.history));
+    const ProgramRun run = Query(c.args);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0u) << run.errors;
+    // Each expected line starts some output line, after the one the line before matched.
+    const std::vector<std::string> lines = Lines(run.output);
+    size_t at = 0;
+    for (const std::string& want : c.lines) {
+      while (at < lines.size() && lines[at].compare(0, want.size(), want) != 0) ++at;
+      EXPECT_LT(at, lines.size()) << "no line \"" << want << "\" in order in:\n" << run.output;
+      if (at < lines.size()) ++at;
+    }
+  }
+}
+
 TEST_F(MassPropQuery, WholeDesktopFindsTheHostWithItsBarDocked) {
   StartHost(false);
   ExpectAllAnswers(Query(AllKinds()));

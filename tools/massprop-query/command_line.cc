@@ -51,6 +51,7 @@ bool ParseCommandLine(int argc, const char* const* argv, QueryCommandLine* line,
                       CommandLineProblem* problem) {
   QueryCommandLine parsed;
   bool list = false;
+  bool explain = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
     if (Is(arg, "--help") || Is(arg, "-h")) {
@@ -60,6 +61,10 @@ bool ParseCommandLine(int argc, const char* const* argv, QueryCommandLine* line,
     }
     if (Is(arg, "--list")) {
       list = true;
+      continue;
+    }
+    if (Is(arg, "--explain")) {
+      explain = true;
       continue;
     }
     if (Is(arg, "--window")) {
@@ -77,11 +82,13 @@ bool ParseCommandLine(int argc, const char* const* argv, QueryCommandLine* line,
   }
   if (list) {
     // The list covers every host: a window or a kind would be ignored without a word.
-    if (parsed.windowGiven || !parsed.kinds.empty())
-      return Refuse(problem, "--list takes no --window and no kind", nullptr);
+    if (parsed.windowGiven || !parsed.kinds.empty() || explain)
+      return Refuse(problem, "--list takes no --window, --explain or kind", nullptr);
     parsed.mode = QueryMode::kList;
   } else if (parsed.kinds.empty()) {
     return Refuse(problem, "no kind given", nullptr);
+  } else if (explain) {
+    parsed.mode = QueryMode::kExplain;
   }
   *line = parsed;
   return true;

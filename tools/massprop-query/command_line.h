@@ -16,6 +16,7 @@ bool ParseWindowHandle(const char* text, uint32_t* handle);
 enum class QueryMode {
   kAnswer,  ///< print the library's answer for each kind
   kList,    ///< list the hosts on the desktop
+  kExplain, ///< tell, for each kind, what the call saw on its way to the answer
   kHelp,    ///< print the usage
 };
 
@@ -35,7 +36,7 @@ struct CommandLineProblem {
 };
 
 /// Reads argv[1] to argv[argc - 1]: "--help" or "-h" (wins over anything after it),
-/// "--list" alone, or [--window HWND] and at least one KIND. False, with |*problem| set,
+/// "--list" alone, or [--window HWND] [--explain] and at least one KIND. False, with |*problem| set,
 /// for anything else.
 bool ParseCommandLine(int argc, const char* const* argv, QueryCommandLine* line,
                       CommandLineProblem* problem);

@@ -1,0 +1,132 @@
+#include "tools/massprop-query/explain_query.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "query/answer_query.h"
+#include "query/extract_value_text.h"
+
+namespace {
+
+std::string Format(const char* format, ...) {
+  char text[512];
+  va_list args;
+  va_start(args, format);
+  std::vsnprintf(text, sizeof text, format, args);
+  va_end(args);
+  return text;
+}
+
+std::string Handle(HWND hwnd) {
+  // Window handles have 32 significant bits, also in a 64-bit process.
+  return Format("0x%08lX", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(hwnd)));
+}
+
+std::string WhatKindAnswers(uint32_t kind) {
+  const char* label = LabelOfKind(kind);
+  if (kind == 2) return "the first number after the last \"Area Centroid =\"";
+  if (label != nullptr) return Format("the number after the last \"%s\"", label);
+  if (kind == 3 || kind == 5 || kind == 6) return Format("always %u", kind);
+  return "always 0: no such kind";
+}
+
+std::string Lookup(HWND hwndParent, const HistoryLookup& lookup) {
+  if (lookup.history != nullptr) {
+    if (lookup.outer == nullptr) {
+      return Format("docked: bar %s, pane %s, history control %s", Handle(lookup.bar).c_str(),
+                    Handle(lookup.pane).c_str(), Handle(lookup.history).c_str());
+    }
+    return Format("floating: the host's \"Command\" window %s, bar %s, pane %s, history "
+                  "control %s",
+                  Handle(lookup.outer).c_str(), Handle(lookup.bar).c_str(),
+                  Handle(lookup.pane).c_str(), Handle(lookup.history).c_str());
+  }
+  if (hwndParent != nullptr && !IsWindow(hwndParent)) {
+    return "none: the window names no window, so there is no host to follow";
+  }
+  std::string where = hwndParent == nullptr ? "among the top-level windows" : "under the window";
+  if (lookup.outer != nullptr) {
+    return Format("none: no history control in %s's floating \"Command\" window %s",
+                  hwndParent == nullptr ? "the first host" : "the window's program",
+                  Handle(lookup.outer).c_str());
+  }
+  return "none: no \"Command\" bar with a history control " + where +
+         ", and no floating \"Command\" window of " +
+         (hwndParent == nullptr ? std::string("any program") : "the window's program");
+}
+
+std::string Read(const ReadReport& read, int32_t length) {
+  if (read.reportedChars < 0) return "unanswered: the control did not answer in time";
+  std::string how;
+  switch (read.way) {
+    case ReadReport::Way::kWhole:
+      how = Format("whole, in one WM_GETTEXT: %d bytes", length);
+      break;
+    case ReadReport::Way::kNoLines:
+      how = "long history, but this kind needs no text: nothing read";
+      break;
+    case ReadReport::Way::kNewestLines:
+      how = Format("long history, its newest %d line%s, up to the label: %d bytes", read.lines,
+                   read.lines == 1 ? "" : "s", length);
+      break;
+    case ReadReport::Way::kWholeCopy:
+      how = Format("long history, copied whole (a block of %lu bytes, after %d newest "
+                   "line%s without the label): its newest whole lines, %d bytes",
+                   static_cast<unsigned long>(read.copyBytes), read.lines, read.lines == 1 ? "" : "s", length);
+      break;
+  }
+  if (!read.answered) how += "; then a message went unanswered or the block could not be had: "
+                             "the history counts as empty";
+  return how;
+}
+
+// The number text as a person reads it: printable bytes as they are, others as \xHH.
+std::string Quoted(const char* text) {
+  std::string out = "\"";
+  for (const char* p = text; *p != '\0'; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+      out += static_cast<char>(c);
+    } else {
+      out += Format("\\x%02X", c);
+    }
+  }
+  return out + "\"";
+}
+
+}  // namespace
+
+std::string ExplainQuery(HWND hwndParent, const char* how, uint32_t kind) {
+  QueryTrace trace;
+  AnswerQuery(hwndParent, kind, &trace);
+  std::string out = Format("kind %u: %s\n", kind, WhatKindAnswers(kind).c_str());
+  out += "  window:      " + (hwndParent == nullptr ? std::string("null") : Handle(hwndParent)) +
+         " (" + how + ")\n";
+  out += "  lookup:      " + Lookup(hwndParent, trace.lookup) + "\n";
+  if (trace.lookup.history != nullptr) {
+    const LRESULT chars = trace.read.reportedChars;
+    out += chars < 0 ? std::string("  length:      unanswered\n")
+                     : Format("  length:      %ld characters\n", static_cast<long>(chars));
+    out += "  read:        " + Read(trace.read, trace.length) + "\n";
+    out += Format("  messages:    %d, %lu ms\n", trace.read.messages,
+                  static_cast<unsigned long>(trace.read.milliseconds));
+  }
+  const char* label = LabelOfKind(kind);
+  if (label != nullptr) {
+    out += trace.label >= 0 ? Format("  label:       \"%s\" last at byte %d of %d\n", label,
+                                     trace.label, trace.length)
+                            : Format("  label:       \"%s\" is not in the text read\n", label);
+    out += trace.anchor >= 0 ? Format("  last \"(\":    at byte %d\n", trace.anchor)
+                             : std::string("  last \"(\":    none\n");
+    const size_t n = std::strlen(trace.numberText);
+    out += n > 0 ? Format("  number text: %s (%u bytes)\n", Quoted(trace.numberText).c_str(),
+                          static_cast<unsigned>(n))
+                 : std::string(trace.label >= 0
+                                   ? "  number text: empty: nothing after the label, or a "
+                                     "number that runs on past the 79 bytes kept\n"
+                                   : "  number text: empty\n");
+  }
+  out += Format("  answer:      %.17g\n", trace.answer);
+  return out;
+}
