@@ -9,9 +9,13 @@
 namespace {
 
 // Lines read from the newest back, looking for the label, before a long history is
-// copied whole instead: labels stand in the last few lines of a history as a rule, and
-// each line costs two messages where the whole copy costs one, however long.
-constexpr int kNewestLines = 8;
+// copied whole instead: one per 50,000 characters, at least 3 and at most 16. A line costs
+// two messages, the whole copy one whose cost grows with the text (under Wine about as
+// much as two line messages per 25,000 characters), so the lines tried cost at most about
+// a quarter of the copy they may save.
+constexpr LRESULT kCharsPerLine = 50000;
+constexpr LRESULT kFewestLines = 3;
+constexpr LRESULT kMostLines = 16;
 
 // Longest line taken from a line message. Across processes Wine brings back little more
 // than a hundred characters of a line anyway; longer lines come from the whole copy.
@@ -81,7 +85,7 @@ int32_t Placed(char* transcript, int32_t room, int32_t front) {
 // A rich edit hands a paragraph's last line on with its mark, a CR, which counts one
 // character in that span; a line wrapped on display has none.
 int32_t ReadNewestLines(HistoryChannel* channel, char* transcript, int32_t capacity,
-                        const char* label, int* lines) {
+                        const char* label, int maxLines, int* lines) {
   LRESULT count = 0;
   if (!SendHistoryMessage(channel, EM_GETLINECOUNT, 0, 0, &count)) return kUnanswered;
   if (count <= 0) return kCopyWhole;  // no edit control: it has no lines
@@ -90,7 +94,7 @@ int32_t ReadNewestLines(HistoryChannel* channel, char* transcript, int32_t capac
   char scratch[2 * (kLineChars + 1)];
   int32_t front = room;  // the lines placed so far fill [front, room)
   LRESULT next = -1;     // start of the line placed last; -1 before the newest
-  for (int read = 0; read < kNewestLines; ++read) {
+  for (int read = 0; read < maxLines; ++read) {
     *lines = read;
     const LRESULT line = count - 1 - read;
     if (line < 0) return Placed(transcript, room, front);
@@ -203,7 +207,10 @@ int32_t Read(HistoryChannel* channel, char* transcript, int32_t capacity, const 
   report->way = ReadReport::Way::kNoLines;
   if (label == nullptr) return 0;
   report->way = ReadReport::Way::kNewestLines;
-  const int32_t length = ReadNewestLines(channel, transcript, capacity, label, &report->lines);
+  const int maxLines =
+      static_cast<int>(std::clamp(chars / kCharsPerLine, kFewestLines, kMostLines));
+  const int32_t length =
+      ReadNewestLines(channel, transcript, capacity, label, maxLines, &report->lines);
   if (length >= 0) return length;
   if (length == kUnanswered) {
     report->answered = false;

@@ -212,7 +212,7 @@ TEST_F(ReadTranscriptTest, AllMessagesOfACallShareOneBudget) {
       {"long history, the label in its newest line", ResultLines(100000, "Area = 7 (x)"), 900,
        true},
       {"long history, every message slow", LabelFarBack(96000, "Command: "), 100, true},
-      {"long history, too slow together", LabelFarBack(96000, "Command: "), 400, false},
+      {"long history, too slow together", LabelFarBack(96000, "Command: "), 600, false},
   };
   for (const Slow& c : cases) {
     SCOPED_TRACE(c.name);
@@ -331,6 +331,25 @@ TEST_F(ReadTranscriptTest, LongHistoryStopsAtTheNewestLabelWhateverItsLength) {
   EXPECT_EQ(counts, std::vector<size_t>(3, 2 + 3 + 2 * 2));
 }
 
+// The lines tried before the whole copy grow with the history, whose copy costs more.
+TEST_F(ReadTranscriptTest, LinesTriedBeforeTheWholeCopyGrowWithTheHistory) {
+  const std::string tail = "Area = 7.25 (newest)\r\nSelect a region: R1\r\nCommand: AREA\r\n"
+                           "Regenerating model.\r\nCommand: ";
+  struct Case {
+    size_t total;
+    bool copiedWhole;
+  };
+  for (const Case& c : {Case{100000, true}, Case{300000, false}, Case{2000000, false}}) {
+    SCOPED_TRACE(c.total);
+    standin::Reset();
+    const hosttree::Host host = hosttree::AddDockedHost(LabelFarBack(c.total, tail));
+    Buffer buffer;
+    const int32_t length = Read(host.history, &buffer);
+    EXPECT_EQ(standin::LargestAllocation() > 0, c.copiedWhole);
+    EXPECT_EQ(buffer.Text(static_cast<size_t>(length)).substr(0, 12), c.copiedWhole ? "Command: RED" : "Area = 7.25 ");
+  }
+}
+
 TEST_F(ReadTranscriptTest, LongHistoryWithWrappedLinesJoinsThemAsTheTextHasThem) {
   // The label is split over two display lines of 16 characters.
   const std::string text = ResultLines(120000, "Command: AREA\r\nxxxxxxxxxxxxxxArea = 7.25 (n)");
@@ -397,7 +416,8 @@ TEST_F(ReadTranscriptTest, LongHistoryIsCopiedWholeWhenItsLinesCannotBeTrusted) 
     EXPECT_TRUE(buffer.ZeroFrom(expected.size()));
     EXPECT_TRUE(buffer.GuardIntact());
     const std::vector<standin::Call> sends = hosttree::Sends();
-    EXPECT_LE(sends.size(), 2u + 3u + 2u * 7u + 1u);
+    // At most 16 lines: three messages for the newest, two for each older one.
+    EXPECT_LE(sends.size(), 2u + 3u + 2u * 15u + 1u);
     EXPECT_EQ(sends.back().msg, static_cast<UINT>(WM_GETTEXT));
     EXPECT_EQ(sends.back().wParam, c.text.size() + 1);
     EXPECT_EQ(standin::LargestAllocation(), c.text.size() + 1);
