@@ -18,7 +18,8 @@
 #include "query/convert_number_text.h"
 #include "query/extract_value_text.h"
 #include "query/transcript.h"
-#include "tests/query/decimal_reference.h"
+#include "testing/decimal_reference.h"
+#include "testing/test.h"
 
 namespace {
 
@@ -136,12 +137,6 @@ double ExpectedValue(const char* s) {
 
 void Check(bool ok) {
   if (!ok) std::abort();
-}
-
-uint64_t Bits(double d) {
-  uint64_t u;
-  std::memcpy(&u, &d, sizeof u);
-  return u;
 }
 
 }  // namespace

@@ -1,13 +1,8 @@
 #include "host/locate_command_history.h"
 
-namespace {
+#include "host/window_names.h"
 
-// The host's window classes and title, compared by the window system as fixed strings.
-constexpr char kOuterClass[] = "Afx:400000:8:10011:0:0";
-constexpr char kCommandBarClass[] = "AfxControlBar42";
-constexpr char kCommandPaneClass[] = "Afx:400000:8:10011:10:0";
-constexpr char kHistoryClass[] = "RichEdit20W";
-constexpr char kCommandTitle[] = "Command";
+namespace {
 
 // The history control of the command bar that is a direct child of |hwndBarParent|.
 // A link that finds nothing ends the chain: passing its null on would make the next
@@ -16,11 +11,11 @@ HWND FindHistoryBelow(HWND hwndBarParent, HistoryLookup* lookup) {
   // Each lookup: first direct child of the parent (null parent: first top-level window)
   // with that class and title (null title: any); null when none matches, and also when
   // the parent names no window, so a stale handle ends the chain here.
-  lookup->bar = FindWindowExA(hwndBarParent, nullptr, kCommandBarClass, kCommandTitle);
+  lookup->bar = FindWindowExA(hwndBarParent, nullptr, HOST_BAR_CLASS, HOST_COMMAND_TITLE);
   if (lookup->bar == nullptr) return nullptr;
-  lookup->pane = FindWindowExA(lookup->bar, nullptr, kCommandPaneClass, kCommandTitle);
+  lookup->pane = FindWindowExA(lookup->bar, nullptr, HOST_PANE_CLASS, HOST_COMMAND_TITLE);
   if (lookup->pane == nullptr) return nullptr;
-  lookup->history = FindWindowExA(lookup->pane, nullptr, kHistoryClass, nullptr);
+  lookup->history = FindWindowExA(lookup->pane, nullptr, HOST_HISTORY_CLASS, nullptr);
   return lookup->history;
 }
 
@@ -33,9 +28,9 @@ HWND FindOuterOfHost(HWND hwndParent) {
   if (GetWindowThreadProcessId(hwndParent, &hostProcess) == 0) return nullptr;
   // FindWindowExA with a null parent walks the top-level windows, each search from the
   // one after |hwndOuter|; null at the end.
-  for (HWND hwndOuter = FindWindowExA(nullptr, nullptr, kOuterClass, kCommandTitle);
+  for (HWND hwndOuter = FindWindowExA(nullptr, nullptr, HOST_OUTER_CLASS, HOST_COMMAND_TITLE);
        hwndOuter != nullptr;
-       hwndOuter = FindWindowExA(nullptr, hwndOuter, kOuterClass, kCommandTitle)) {
+       hwndOuter = FindWindowExA(nullptr, hwndOuter, HOST_OUTER_CLASS, HOST_COMMAND_TITLE)) {
     DWORD process = 0;
     GetWindowThreadProcessId(hwndOuter, &process);
     if (process == hostProcess) return hwndOuter;
@@ -55,7 +50,7 @@ HWND LocateCommandHistory(HWND hwndParent, HistoryLookup* lookup) {
   // A floating bar sits under its host's top-level "Command" window. With no window to
   // follow, the first such window stands for the host (FindWindowA: the first top-level
   // match or null).
-  const HWND hwndOuter = hwndParent == nullptr ? FindWindowA(kOuterClass, kCommandTitle)
+  const HWND hwndOuter = hwndParent == nullptr ? FindWindowA(HOST_OUTER_CLASS, HOST_COMMAND_TITLE)
                                                : FindOuterOfHost(hwndParent);
   if (hwndOuter == nullptr) return nullptr;
   *lookup = HistoryLookup();

@@ -26,8 +26,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/wine/sample_host_process.h"
-#include "tools/massprop-query/load_mass_prop.h"
+#include "testing/windows/sample_host_process.h"
+#include "testing/windows/load_mass_prop.h"
 
 namespace {
 

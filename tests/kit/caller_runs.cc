@@ -3,16 +3,10 @@
 #include <cstring>
 #include <sstream>
 
-#include "tools/demo/run_program.h"
+#include "testing/windows/run_program.h"
 
 const char* const kCallerPrograms[3] = {"kit_c_caller.exe", "kit_clang_caller.exe",
                                         "kit_msvc_caller.exe"};
-
-uint64_t BitsOf(double value) {
-  uint64_t bits;
-  std::memcpy(&bits, &value, sizeof bits);
-  return bits;
-}
 
 CallerRun RunCaller(const char* program, const std::string& argument) {
   CallerRun run;

@@ -5,13 +5,12 @@
 #include <map>
 #include <string>
 
+#include "testing/test.h"
+
 /// The callers built beside this program from the same source by three toolchains: gcc
 /// and clang for the mingw target through libmassprop.dll.a, clang for the MSVC target
 /// through massprop.lib.
 extern const char* const kCallerPrograms[3];
-
-/// |value|'s IEEE 754 bit pattern, so that answers compare exactly (-0.0 included).
-uint64_t BitsOf(double value);
 
 /// What one caller run printed: its exit code, its output, and its answers by kind.
 struct CallerRun {

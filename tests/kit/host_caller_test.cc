@@ -16,8 +16,8 @@
 
 #include "include/massprop.h"
 #include "tests/kit/caller_runs.h"
-#include "tests/wine/sample_host_process.h"
-#include "tools/demo/run_program.h"
+#include "testing/windows/sample_host_process.h"
+#include "testing/windows/run_program.h"
 
 namespace {
 
@@ -54,10 +54,10 @@ TEST(HostCallers, EveryBuildGetsTheNewestAnswers) {
 
   std::map<uint32_t, uint64_t> expected;
   for (const auto& [kind, answer] : kAnswers) {
-    expected[kind] = BitsOf(answer);
+    expected[kind] = Bits(answer);
     // This program itself calls through libmassprop.dll.a (libmassprop64.dll.a), declared
     // by the header.
-    EXPECT_EQ(BitsOf(GetMassProp(host.frame(), kind)), expected[kind]) << "kind " << kind;
+    EXPECT_EQ(Bits(GetMassProp(host.frame(), kind)), expected[kind]) << "kind " << kind;
   }
   const std::string window =
       std::to_string(static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(host.frame())));
@@ -130,7 +130,7 @@ TEST(HostCallers, NodeScriptThroughKoffiGetsTheCCallersBits) {
     expected[window] = run.answers;
   }
   for (const auto& [kind, answer] : kAnswers) {
-    EXPECT_EQ(expected[windows[0]][kind], BitsOf(answer)) << "C caller, kind " << kind;
+    EXPECT_EQ(expected[windows[0]][kind], Bits(answer)) << "C caller, kind " << kind;
   }
 
   wchar_t temp[MAX_PATH + 1] = {};

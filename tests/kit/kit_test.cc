@@ -27,7 +27,7 @@ constexpr HostFreeCase kHostFree[] = {
 
 TEST(ImportLibrary, FixedAndUnknownKindsAnswerWithoutAHost) {
   for (const HostFreeCase& c : kHostFree) {
-    EXPECT_EQ(BitsOf(GetMassProp(nullptr, c.kind)), BitsOf(c.answer)) << "kind " << c.kind;
+    EXPECT_EQ(Bits(GetMassProp(nullptr, c.kind)), Bits(c.answer)) << "kind " << c.kind;
   }
 }
 
@@ -44,7 +44,7 @@ TEST(ImportLibrary, ExportFoundByPlainNameAndOrdinalOnly) {
   const PFN_GETMASSPROP getMassProp =
       reinterpret_cast<PFN_GETMASSPROP>(reinterpret_cast<void (*)(void)>(byName));
   for (const HostFreeCase& c : kHostFree) {
-    EXPECT_EQ(BitsOf(getMassProp(nullptr, c.kind)), BitsOf(c.answer)) << "kind " << c.kind;
+    EXPECT_EQ(Bits(getMassProp(nullptr, c.kind)), Bits(c.answer)) << "kind " << c.kind;
   }
 }
 
@@ -84,7 +84,7 @@ TEST(ImportLibrary, ExportIsStdcallWithTheDoubleInST0) {
   for (const HostFreeCase& c : kHostFree) {
     double answer = -1.0;
     EXPECT_EQ(CallByHand(function, nullptr, c.kind, &answer), 0) << "kind " << c.kind;
-    EXPECT_EQ(BitsOf(answer), BitsOf(c.answer)) << "kind " << c.kind;
+    EXPECT_EQ(Bits(answer), Bits(c.answer)) << "kind " << c.kind;
   }
 }
 #endif  // x86-64 has one calling convention, which every caller here uses already
@@ -97,7 +97,7 @@ TEST(Callers, EveryBuildAnswersTheHostFreeKinds) {
     for (const HostFreeCase& c : kHostFree) {
       const auto found = run.answers.find(c.kind);
       ASSERT_NE(found, run.answers.end()) << program << " kind " << c.kind;
-      EXPECT_EQ(found->second, BitsOf(c.answer)) << program << " kind " << c.kind;
+      EXPECT_EQ(found->second, Bits(c.answer)) << program << " kind " << c.kind;
     }
   }
 }

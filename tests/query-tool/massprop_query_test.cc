@@ -11,8 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "tests/wine/sample_host_process.h"
-#include "tools/demo/run_program.h"
+#include "testing/windows/sample_host_process.h"
+#include "testing/windows/run_program.h"
+#include "host/window_names.h"
 
 namespace {
 
@@ -295,13 +296,13 @@ TEST_F(MassPropQueryList, ABarWithNoHistoryBelowItShowsNone) {
   WNDCLASSA wc = {};
   wc.lpfnWndProc = DefWindowProcA;
   wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpszClassName = "AfxControlBar42";
+  wc.lpszClassName = HOST_BAR_CLASS;
   // RegisterClassA: 0 on failure, as when an earlier test registered it already.
   RegisterClassA(&wc);
   const HWND frame = CreateWindowExA(0, "STATIC", "Bar Without History", WS_OVERLAPPEDWINDOW,
                                      0, 0, 100, 100, nullptr, nullptr, wc.hInstance, nullptr);
   ASSERT_NE(frame, nullptr);
-  ASSERT_NE(CreateWindowExA(0, "AfxControlBar42", "Command", WS_CHILD, 0, 0, 10, 10, frame,
+  ASSERT_NE(CreateWindowExA(0, HOST_BAR_CLASS, HOST_COMMAND_TITLE, WS_CHILD, 0, 0, 10, 10, frame,
                             nullptr, wc.hInstance, nullptr),
             nullptr);
   const ProgramRun run = Query({"--list"});

@@ -8,9 +8,9 @@
 #include <cstdio>
 #include <string>
 
-#include "tests/wine/mass_prop_library.h"
-#include "tests/wine/result_lines.h"
-#include "tests/wine/sample_host_process.h"
+#include "testing/windows/mass_prop_library.h"
+#include "testing/windows/result_lines.h"
+#include "testing/windows/sample_host_process.h"
 
 namespace {
 

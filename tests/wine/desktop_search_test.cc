@@ -10,9 +10,10 @@
 
 #include <string>
 
-#include "tests/wine/mass_prop_library.h"
-#include "tests/wine/result_lines.h"
-#include "tests/wine/sample_host_process.h"
+#include "testing/windows/mass_prop_library.h"
+#include "testing/windows/result_lines.h"
+#include "testing/windows/sample_host_process.h"
+#include "host/window_names.h"
 
 namespace {
 
@@ -30,14 +31,14 @@ class Decoys {
     WNDCLASSA wc = {};
     wc.lpfnWndProc = DefWindowProcA;
     wc.hInstance = instance;
-    wc.lpszClassName = "Afx:400000:8:10011:10:0";
+    wc.lpszClassName = HOST_PANE_CLASS;
     // RegisterClassA: 0 on failure (the class may be registered already by an earlier test).
     RegisterClassA(&wc);
     // LoadLibraryA: registers the global "RichEdit20W" class; null on failure.
     LoadLibraryA("riched20.dll");
     // A top-level window of the command pane's class titled "Command", outside any bar,
     // holding a history control.
-    pane_ = CreateWindowExA(0, "Afx:400000:8:10011:10:0", "Command", WS_OVERLAPPEDWINDOW, 0,
+    pane_ = CreateWindowExA(0, HOST_PANE_CLASS, HOST_COMMAND_TITLE, WS_OVERLAPPEDWINDOW, 0,
                             0, 300, 200, nullptr, nullptr, instance, nullptr);
     paneHistory_ = CreateHistory(pane_, WS_CHILD);
     // A top-level rich edit control of any title.
@@ -51,7 +52,7 @@ class Decoys {
 
  private:
   static HWND CreateHistory(HWND parent, DWORD style) {
-    HWND hwnd = CreateWindowExA(0, "RichEdit20W", "", style | ES_MULTILINE, 0, 0, 300, 200,
+    HWND hwnd = CreateWindowExA(0, HOST_HISTORY_CLASS, "", style | ES_MULTILINE, 0, 0, 300, 200,
                                 parent, nullptr, GetModuleHandleA(nullptr), nullptr);
     if (hwnd) SendMessageA(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kDecoyHistory));
     return hwnd;
@@ -180,7 +181,7 @@ TEST_F(DesktopSearchTest, FloatingBarOfAnotherHostDoesNotAnswer) {
 
   // Null: the first top-level Command window, whichever host that is.
   DWORD first = 0;
-  GetWindowThreadProcessId(FindWindowA("Afx:400000:8:10011:0:0", "Command"), &first);
+  GetWindowThreadProcessId(FindWindowA(HOST_OUTER_CLASS, HOST_COMMAND_TITLE), &first);
   ASSERT_TRUE(first == b.processId() || first == c.processId());
   ExpectAnswers(nullptr, first == b.processId() ? kB : kC, "null parent");
 }

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "tests/wine/sample_host_process.h"
+#include "testing/windows/sample_host_process.h"
 
 namespace {
 

@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "tests/wine/sample_host_process.h"
-#include "tools/demo/run_program.h"
+#include "testing/windows/sample_host_process.h"
+#include "testing/windows/run_program.h"
 
 namespace {
 

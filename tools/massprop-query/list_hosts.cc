@@ -5,13 +5,11 @@
 #include <cwchar>
 
 #include "host/locate_command_history.h"
+#include "host/window_names.h"
+#include "testing/windows/windows_support.h"
 
 namespace {
 
-// The host's classes and title, as massprop.dll looks for them.
-constexpr char kOuterClass[] = "Afx:400000:8:10011:0:0";
-constexpr char kCommandBarClass[] = "AfxControlBar42";
-constexpr char kCommandTitle[] = "Command";
 // As long as the library waits for one message.
 constexpr UINT kLengthTimeoutMs = 5000;
 constexpr int kTextCapacity = 1024;
@@ -19,8 +17,7 @@ constexpr int kTextCapacity = 1024;
 // |text| in the ANSI code page; characters it lacks come out as the system's default.
 std::string Narrow(const wchar_t* text) {
   char narrow[4 * kTextCapacity] = {};
-  // WideCharToMultiByte: -1 converts through the zero; 0 on failure, leaving the buffer
-  // as it was.
+  // On failure the buffer is left as it was, all zero.
   WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, sizeof narrow - 1, nullptr, nullptr);
   return narrow;
 }
@@ -35,15 +32,12 @@ std::string WindowTitle(HWND hwnd) {
 
 // The file name of the process's executable; empty when the process cannot be asked.
 std::string ProgramOf(DWORD processId) {
-  // OpenProcess: null when the process is gone or may not be queried.
-  const HANDLE process = OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId);
-  if (process == nullptr) return std::string();
+  const UniqueHandle process(
+      OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
+  if (!process) return std::string();
   wchar_t path[kTextCapacity] = {};
   DWORD size = kTextCapacity;
-  // QueryFullProcessImageNameW: FALSE on failure; |size| becomes the count without the zero.
-  const BOOL named = QueryFullProcessImageNameW(process, 0, path, &size);
-  CloseHandle(process);
-  if (!named) return std::string();
+  if (!QueryFullProcessImageNameW(process.get(), 0, path, &size)) return std::string();
   const wchar_t* name = std::wcsrchr(path, L'\\');
   return Narrow(name != nullptr ? name + 1 : path);
 }
@@ -52,18 +46,11 @@ std::string ProgramOf(DWORD processId) {
 bool IsFloatingCommandWindow(HWND hwnd) {
   char name[64] = {};
   char title[16] = {};
-  // GetClassNameA: the count copied, 0 on failure. GetWindowTextA on a top-level window
-  // of another process reads the kept title, as above.
+  // GetWindowTextA on a top-level window of another process reads the kept title, as
+  // above.
   return GetClassNameA(hwnd, name, sizeof name) != 0 &&
-         std::strcmp(name, kOuterClass) == 0 && GetWindowTextA(hwnd, title, sizeof title) &&
-         std::strcmp(title, kCommandTitle) == 0;
-}
-
-BOOL CALLBACK TakeBarParent(HWND hwnd, LPARAM windows) {
-  // FindWindowExA: the first direct child of that class and title, null if none.
-  if (FindWindowExA(hwnd, nullptr, kCommandBarClass, kCommandTitle) != nullptr)
-    reinterpret_cast<std::vector<HWND>*>(windows)->push_back(hwnd);
-  return TRUE;
+         std::strcmp(name, HOST_OUTER_CLASS) == 0 && GetWindowTextA(hwnd, title, sizeof title) &&
+         std::strcmp(title, HOST_COMMAND_TITLE) == 0;
 }
 
 HostEntry DescribeHost(HWND hwnd) {
@@ -72,7 +59,7 @@ HostEntry DescribeHost(HWND hwnd) {
   host.floating = IsFloatingCommandWindow(hwnd);
   GetWindowThreadProcessId(hwnd, &host.processId);
   host.program = ProgramOf(host.processId);
-  // GetWindow: a floating bar's window is owned by the host's frame; null when unowned.
+  // A floating bar's window is owned by the host's frame.
   const HWND owner = host.floating ? GetWindow(hwnd, GW_OWNER) : nullptr;
   host.title = WindowTitle(owner != nullptr ? owner : hwnd);
   // The library's own lookup. Where the chain below this window breaks, it goes on to
@@ -94,8 +81,12 @@ HostEntry DescribeHost(HWND hwnd) {
 std::vector<HostEntry> ListHosts() {
   // The windows first, then the questions: no message goes out during the enumeration.
   std::vector<HWND> windows;
-  // EnumWindows: every top-level window in Z order, the order FindHostWindow sees.
-  EnumWindows(TakeBarParent, reinterpret_cast<LPARAM>(&windows));
+  // In Z order, the order FindHostWindow sees.
+  ForEachTopLevelWindow([&](HWND hwnd) {
+    if (FindWindowExA(hwnd, nullptr, HOST_BAR_CLASS, HOST_COMMAND_TITLE) != nullptr)
+      windows.push_back(hwnd);
+    return true;
+  });
   std::vector<HostEntry> hosts;
   for (const HWND hwnd : windows) hosts.push_back(DescribeHost(hwnd));
   return hosts;

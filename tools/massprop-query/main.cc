@@ -21,7 +21,7 @@
 #include "tools/massprop-query/explain_query.h"
 #include "tools/massprop-query/find_host_window.h"
 #include "tools/massprop-query/list_hosts.h"
-#include "tools/massprop-query/load_mass_prop.h"
+#include "testing/windows/load_mass_prop.h"
 
 namespace {
 

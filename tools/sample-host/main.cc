@@ -47,19 +47,13 @@
 #include <iterator>
 #include <string>
 
+#include "testing/host_windows.h"
 #include "tools/sample-host/history_text.h"
 #include "tools/sample-host/plain_history_control.h"
 
 namespace {
 
 constexpr char kFrameClass[] = "MassPropSampleFrame";
-constexpr char kOuterClass[] = "Afx:400000:8:10011:0:0";
-constexpr char kBarClass[] = "AfxControlBar42";
-constexpr char kPaneClass[] = "Afx:400000:8:10011:10:0";
-constexpr char kCommandTitle[] = "Command";
-constexpr ULONG_PTR kReplaceHistory = 1;
-constexpr ULONG_PTR kAppendHistory = 2;
-constexpr UINT kStallMessage = WM_APP + 1;
 // Room for histories of many millions of characters; rich edit's default is 32,767.
 constexpr LPARAM kHistoryTextLimit = 64 * 1024 * 1024;
 // Histories up to this length are replaced inside the control, longer ones by a new one.
@@ -189,18 +183,18 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
   switch (message) {
     case WM_COPYDATA: {
       const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-      if (!data || (data->dwData != kReplaceHistory && data->dwData != kAppendHistory)) {
+      if (!data || (data->dwData != SAMPLE_HOST_REPLACE_HISTORY && data->dwData != SAMPLE_HOST_APPEND_HISTORY)) {
         return FALSE;
       }
       const std::string bytes(static_cast<const char*>(data->lpData), data->cbData);
-      const bool replace = data->dwData == kReplaceHistory;
+      const bool replace = data->dwData == SAMPLE_HOST_REPLACE_HISTORY;
       const std::string added = NormaliseLineEnds(bytes);
       const std::string::size_type oldLength = g_host.text.size();
       if (replace) g_host.text.clear();
       g_host.text += added;
       return ShowHistory(replace, oldLength, added) ? TRUE : FALSE;
     }
-    case kStallMessage:
+    case SAMPLE_HOST_STALL:
       Sleep(static_cast<DWORD>(wParam));
       return 0;
     case WM_DESTROY:
@@ -255,9 +249,9 @@ HWND CreateHistoryControl(HINSTANCE instance, HWND pane) {
 
 bool CreateWindowTree(HINSTANCE instance, const Options& options) {
   if (!RegisterLocalClass(instance, kFrameClass, FrameProc) ||
-      !RegisterLocalClass(instance, kOuterClass, DefWindowProcA) ||
-      !RegisterLocalClass(instance, kBarClass, ContainerProc) ||
-      !RegisterLocalClass(instance, kPaneClass, ContainerProc)) {
+      !RegisterLocalClass(instance, HOST_OUTER_CLASS, DefWindowProcA) ||
+      !RegisterLocalClass(instance, HOST_BAR_CLASS, ContainerProc) ||
+      !RegisterLocalClass(instance, HOST_PANE_CLASS, ContainerProc)) {
     return false;
   }
   if (g_host.plainHistory) {
@@ -273,16 +267,16 @@ bool CreateWindowTree(HINSTANCE instance, const Options& options) {
   HWND barParent = g_host.frame;
   if (options.floating) {
     // Owned by the frame: a top-level window that goes when the frame goes.
-    g_host.outer = CreateWindowExA(WS_EX_TOOLWINDOW, kOuterClass, kCommandTitle,
+    g_host.outer = CreateWindowExA(WS_EX_TOOLWINDOW, HOST_OUTER_CLASS, HOST_COMMAND_TITLE,
                                    WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_CLIPCHILDREN,
                                    80, 560, 600, 160, g_host.frame, nullptr, instance, nullptr);
     if (!g_host.outer) return false;
     barParent = g_host.outer;
   }
-  g_host.bar = CreateWindowExA(0, kBarClass, options.barTitle.c_str(),
+  g_host.bar = CreateWindowExA(0, HOST_BAR_CLASS, options.barTitle.c_str(),
                                WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0, 10, 10,
                                barParent, nullptr, instance, nullptr);
-  g_host.pane = g_host.bar ? CreateWindowExA(0, kPaneClass, kCommandTitle,
+  g_host.pane = g_host.bar ? CreateWindowExA(0, HOST_PANE_CLASS, HOST_COMMAND_TITLE,
                                              WS_CHILD | WS_VISIBLE | WS_CLIPCHILDREN, 0, 0,
                                              10, 10, g_host.bar, nullptr, instance, nullptr)
                            : nullptr;

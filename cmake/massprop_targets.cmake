@@ -1,0 +1,44 @@
+# How the project's own targets are made. Each library says where its headers are
+# included from; nothing sets a global include path.
+
+# -Wall -Wextra -Wconversion for the project's own code; third-party code is not held to it.
+function(massprop_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra -Wconversion
+                         $<$<BOOL:${MASSPROP_WERROR}>:-Werror>)
+endfunction()
+
+# massprop_library(NAME SOURCES... [LIBS libs...]): a static library of the project's,
+# its headers included as "folder/file.h" from the top of the tree by whatever links it.
+function(massprop_library name)
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_UNPARSED_ARGUMENTS})
+  target_include_directories(${name} PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}>)
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+  massprop_warnings(${name})
+endfunction()
+
+# massprop_test(NAME SOURCES... [LIBS libs...]): one GoogleTest program, one ctest entry.
+# In the cross builds ctest runs it under Wine. Nothing when the tests are off.
+function(massprop_test name)
+  if(NOT MASSPROP_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "" "" "LIBS" ${ARGN})
+  add_executable(${name} ${ARG_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} massprop_test_support GTest::gtest_main)
+  massprop_warnings(${name})
+  add_test(NAME ${name} COMMAND ${name})
+endfunction()
+
+if(MASSPROP_TESTS)
+  enable_testing()
+  if(CMAKE_CROSSCOMPILING)
+    # Debian ships GoogleTest's sources; the cross builds compile them for the target.
+    set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL
+                     SYSTEM)
+  else()
+    find_package(GTest REQUIRED)
+  endif()
+endif()

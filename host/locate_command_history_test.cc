@@ -1,0 +1,188 @@
+#include "host/locate_command_history.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "testing/standin/host_tree.h"
+#include "testing/standin/window_system.h"
+#include "host/window_names.h"
+
+namespace {
+
+using hosttree::Bar;
+using hosttree::History;
+using hosttree::Lookup;
+using hosttree::Lookups;
+using hosttree::Outer;
+using hosttree::OuterAfter;
+using hosttree::Pane;
+
+class LocateCommandHistoryTest : public ::testing::Test {
+ protected:
+  void SetUp() override { standin::Reset(); }
+};
+
+TEST_F(LocateCommandHistoryTest, DockedBarTakesThreeLookupsBelowTheWindowPassed) {
+  const hosttree::Host host = hosttree::AddDockedHost("x");
+  EXPECT_EQ(LocateCommandHistory(host.frame), host.history);
+  EXPECT_EQ(Lookups(), (std::vector<Lookup>{Bar(host.frame), Pane(host.bar),
+                                            History(host.pane)}));
+}
+
+TEST_F(LocateCommandHistoryTest, FloatingBarIsFoundBelowTheTopLevelCommandWindow) {
+  const hosttree::Host host = hosttree::AddFloatingHost("x");
+  EXPECT_EQ(LocateCommandHistory(host.frame), host.history);
+  // The docked chain ends at its first link: there is no bar to look into.
+  EXPECT_EQ(Lookups(), (std::vector<Lookup>{Bar(host.frame), OuterAfter(nullptr),
+                                            Bar(host.outer), Pane(host.bar),
+                                            History(host.pane)}));
+}
+
+TEST_F(LocateCommandHistoryTest, DockedBarWithoutControlFallsBackAfterSevenLookups) {
+  const hosttree::Host floating = hosttree::AddFloatingHost("x");
+  const HWND bar = standin::AddWindow(floating.frame, HOST_BAR_CLASS, HOST_COMMAND_TITLE);
+  const HWND pane = standin::AddWindow(bar, HOST_PANE_CLASS, HOST_COMMAND_TITLE);
+  EXPECT_EQ(LocateCommandHistory(floating.frame), floating.history);
+  EXPECT_EQ(Lookups(), (std::vector<Lookup>{Bar(floating.frame), Pane(bar), History(pane),
+                                            OuterAfter(nullptr), Bar(floating.outer),
+                                            Pane(floating.bar), History(floating.pane)}));
+}
+
+TEST_F(LocateCommandHistoryTest, NullParentSearchesTopLevelBarsOnlyInTheFirstLookup) {
+  const HWND bar = standin::AddWindow(nullptr, HOST_BAR_CLASS, HOST_COMMAND_TITLE);
+  const HWND pane = standin::AddWindow(bar, HOST_PANE_CLASS, HOST_COMMAND_TITLE);
+  const HWND history = standin::AddWindow(pane, HOST_HISTORY_CLASS, "");
+  EXPECT_EQ(LocateCommandHistory(nullptr), history);
+  EXPECT_EQ(Lookups(), (std::vector<Lookup>{Bar(nullptr), Pane(bar), History(pane)}));
+}
+
+TEST_F(LocateCommandHistoryTest, NoHostEndsBothChainsAtTheirFirstLink) {
+  const HWND frame = standin::AddWindow(nullptr, "SomeFrame", "Drawing1");
+  EXPECT_EQ(LocateCommandHistory(frame), nullptr);
+  EXPECT_EQ(Lookups(), (std::vector<Lookup>{Bar(frame), OuterAfter(nullptr)}));
+}
+
+// Windows that match a later link's class but stand outside the host's tree: none may be
+// taken, since only the caller's null asks for a search among top-level windows.
+TEST_F(LocateCommandHistoryTest, DecoysOutsideTheTreeAreNotTaken) {
+  struct Decoy {
+    const char* name;
+    void (*build)(HWND frame);
+  };
+  const Decoy decoys[] = {
+      {"top-level rich edit of another program",
+       [](HWND) { standin::AddWindow(nullptr, HOST_HISTORY_CLASS, "Notes", 300, 301); }},
+      {"top-level pane-class window titled Command, outside any bar",
+       [](HWND) {
+         const HWND pane = standin::AddWindow(nullptr, HOST_PANE_CLASS, HOST_COMMAND_TITLE);
+         standin::AddWindow(pane, HOST_HISTORY_CLASS, "");
+       }},
+      {"top-level bar while the caller passed a window",
+       [](HWND) { hosttree::AddBarBelow(nullptr, "x"); }},
+      {"rich edit directly below the window passed",
+       [](HWND frame) { standin::AddWindow(frame, HOST_HISTORY_CLASS, ""); }},
+      {"bar with another title",
+       [](HWND frame) {
+         const HWND bar = standin::AddWindow(frame, HOST_BAR_CLASS, "Properties");
+         const HWND pane = standin::AddWindow(bar, HOST_PANE_CLASS, HOST_COMMAND_TITLE);
+         standin::AddWindow(pane, HOST_HISTORY_CLASS, "");
+       }},
+      {"pane below a grandchild of the window passed",
+       [](HWND frame) {
+         const HWND view = standin::AddWindow(frame, "AfxView", "");
+         hosttree::AddBarBelow(view, "x");
+       }},
+      {"outer window with another title",
+       [](HWND) {
+         const HWND outer = standin::AddWindow(nullptr, HOST_OUTER_CLASS, "Layers");
+         hosttree::AddBarBelow(outer, "x");
+       }},
+      {"floating bar of another process",
+       [](HWND) {
+         const HWND outer =
+             standin::AddWindow(nullptr, HOST_OUTER_CLASS, HOST_COMMAND_TITLE, 300, 301);
+         hosttree::AddBarBelow(outer, "x", 300, 301);
+       }},
+      {"complete bar after a first bar without pane",
+       [](HWND frame) {
+         standin::AddWindow(frame, HOST_BAR_CLASS, HOST_COMMAND_TITLE);
+         hosttree::AddBarBelow(frame, "x");
+       }},
+  };
+  for (const Decoy& decoy : decoys) {
+    SCOPED_TRACE(decoy.name);
+    standin::Reset();
+    const HWND frame = standin::AddWindow(nullptr, "AfxFrameOrView42", "Drawing1");
+    decoy.build(frame);
+    EXPECT_EQ(LocateCommandHistory(frame), nullptr);
+  }
+}
+
+// Several hosts, each in its own process: a window of one of them reads that host's
+// floating bar or none, never another's; a null parent takes the first floating bar.
+TEST_F(LocateCommandHistoryTest, FloatingBarIsTakenOnlyFromTheProcessOfTheWindowPassed) {
+  // A: no "Command" bar at all, docked or floating.
+  const HWND frameA = standin::AddWindow(nullptr, "AfxFrameOrView42", "Drawing1", 300, 301);
+  const HWND viewA = standin::AddWindow(frameA, "AfxView", "", 300, 301);
+  const HWND barA = standin::AddWindow(frameA, HOST_BAR_CLASS, "Properties", 300, 301);
+  hosttree::AddBarBelow(barA, "not a command bar", 300, 301);
+  // B and C float, B's window first in the window system's order.
+  const hosttree::Host b = hosttree::AddFloatingHost("B", 400, 401);
+  const hosttree::Host c = hosttree::AddFloatingHost("C", 500, 501);
+  const HWND viewC = standin::AddWindow(c.frame, "AfxView", "", 500, 501);
+  // D: a top-level "Command" window that holds no bar.
+  const HWND frameD = standin::AddWindow(nullptr, "AfxFrameOrView42", "Drawing1", 600, 601);
+  standin::AddWindow(nullptr, HOST_OUTER_CLASS, HOST_COMMAND_TITLE, 600, 601);
+  const HWND gone = standin::AddWindow(nullptr, "AfxFrameOrView42", "Drawing1", 700, 701);
+  standin::RemoveWindow(gone);
+
+  struct Case {
+    const char* what;
+    HWND hwndParent;
+    HWND history;
+  };
+  const Case cases[] = {
+      {"A's frame", frameA, nullptr},
+      {"a child of A's frame", viewA, nullptr},
+      {"B's frame", b.frame, b.history},
+      {"C's frame, past B's window", c.frame, c.history},
+      {"a child of C's frame", viewC, c.history},
+      {"C's own bar", c.bar, c.history},
+      {"D's frame, whose window holds no bar", frameD, nullptr},
+      {"a handle that names no window", gone, nullptr},
+      {"null: the first floating bar", nullptr, b.history},
+  };
+  for (const Case& row : cases) {
+    SCOPED_TRACE(row.what);
+    EXPECT_EQ(LocateCommandHistory(row.hwndParent), row.history);
+  }
+
+  standin::ClearLog();
+  LocateCommandHistory(c.frame);
+  EXPECT_EQ(Lookups(), (std::vector<Lookup>{Bar(c.frame), OuterAfter(nullptr),
+                                            OuterAfter(b.outer), Bar(c.outer), Pane(c.bar),
+                                            History(c.pane)}));
+  standin::ClearLog();
+  LocateCommandHistory(frameA);  // walks all three windows and finds none of its own
+  EXPECT_EQ(Lookups().size(), 5u);
+}
+
+TEST_F(LocateCommandHistoryTest, HandleThatNamesNoWindowHasNoHostToFollow) {
+  const HWND gone = standin::AddWindow(nullptr, "AfxFrameOrView42", "Drawing1");
+  standin::RemoveWindow(gone);
+  hosttree::AddBarBelow(nullptr, "top-level bar: reachable only through a null parent");
+  // Even a floating bar of the process that made the window is out of reach.
+  hosttree::AddFloatingHost("x");
+  EXPECT_EQ(LocateCommandHistory(gone), nullptr);
+  EXPECT_EQ(Lookups(), (std::vector<Lookup>{Bar(gone)}));
+}
+
+TEST_F(LocateCommandHistoryTest, DockedBarWinsOverAFloatingOne) {
+  const hosttree::Host floating = hosttree::AddFloatingHost("floating");
+  const hosttree::Host docked = hosttree::AddBarBelow(floating.frame, "docked");
+  EXPECT_EQ(LocateCommandHistory(floating.frame), docked.history);
+  EXPECT_EQ(Lookups().size(), 3u);
+}
+
+}  // namespace

@@ -1,0 +1,190 @@
+#include "include/massprop.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "query/convert_number_text.h"
+#include "query/extract_value_text.h"
+#include "query/transcript.h"
+#include "testing/standin/host_tree.h"
+#include "testing/standin/window_system.h"
+#include "testing/test.h"
+
+namespace {
+
+class GetMassPropTest : public ::testing::Test {
+ protected:
+  void SetUp() override { standin::Reset(); }
+};
+
+const char kHistory[] =
+    "Command: massprop\r\n"
+    "Area = 1.5, Perimeter = 4 (old)\r\n"
+    "Area = 12.25, Perimeter = 14.0\r\n"
+    "Area Centroid = 3.5,-1.25\r\n"
+    "Volume = 2.5E+02\r\n"
+    "Command: (";
+
+TEST_F(GetMassPropTest, AnswersFromTheDockedHostsHistory) {
+  const hosttree::Host host = hosttree::AddDockedHost(kHistory);
+  EXPECT_EQ(GetMassProp(host.frame, 1), 12.25);
+  EXPECT_EQ(GetMassProp(host.frame, 2), 3.5);
+  EXPECT_EQ(GetMassProp(host.frame, 4), 250.0);
+  EXPECT_EQ(GetMassProp(host.frame, 3), 3.0);
+}
+
+TEST_F(GetMassPropTest, AnswersFromTheFloatingHostsHistory) {
+  const hosttree::Host host = hosttree::AddFloatingHost(kHistory);
+  EXPECT_EQ(GetMassProp(host.frame, 1), 12.25);
+  EXPECT_EQ(GetMassProp(nullptr, 4), 250.0);
+}
+
+TEST_F(GetMassPropTest, KindsWithoutAnEntryStillSearchAndReadInFull) {
+  const hosttree::Host host = hosttree::AddDockedHost(kHistory);
+  for (const uint32_t kind : {0u, 7u, 4294967295u}) {
+    SCOPED_TRACE(kind);
+    standin::ClearLog();
+    EXPECT_EQ(GetMassProp(host.frame, kind), 0.0);
+    EXPECT_EQ(hosttree::Lookups().size(), 3u);
+    const std::vector<standin::Call> sends = hosttree::Sends();
+    ASSERT_EQ(sends.size(), 2u);
+    EXPECT_EQ(sends[0].msg, static_cast<UINT>(WM_GETTEXTLENGTH));
+    EXPECT_EQ(sends[1].msg, static_cast<UINT>(WM_GETTEXT));
+  }
+}
+
+TEST_F(GetMassPropTest, FixedKindsAnswerWithNoHost) {
+  const HWND frame = standin::AddWindow(nullptr, "SomeFrame", "Untitled");
+  for (const uint32_t kind : {3u, 5u, 6u}) {
+    standin::ClearLog();
+    EXPECT_EQ(GetMassProp(frame, kind), static_cast<double>(kind));
+    EXPECT_EQ(hosttree::Lookups().size(), 2u);  // no bar under frame, no outer window
+    EXPECT_EQ(hosttree::Sends().size(), 2u);    // both go to the null control
+  }
+  EXPECT_EQ(GetMassProp(frame, 1), 0.0);
+}
+
+TEST_F(GetMassPropTest, SecondCallSeesOnlyTheChangedHistory) {
+  const hosttree::Host host = hosttree::AddDockedHost("Area = 5 (");
+  EXPECT_EQ(GetMassProp(host.frame, 1), 5.0);
+  standin::SetText(host.history, "Volume = 8 (");
+  EXPECT_EQ(GetMassProp(host.frame, 1), 0.0);
+  EXPECT_EQ(GetMassProp(host.frame, 4), 8.0);
+}
+
+// Older answers fill the start of the history; the newest lie at its end, beyond what
+// a read from the start could hold.
+TEST_F(GetMassPropTest, LongHistoryAnswersFromItsNewestLines) {
+  for (const size_t total : {65010u, 200000u, 2000000u}) {
+    SCOPED_TRACE(total);
+    std::string text;
+    for (int i = 0; text.size() < total - 200; ++i) {
+      text += "Area = " + std::to_string(i) + ".5, Perimeter = 11.0\r\nArea Centroid = " +
+              std::to_string(i) + ",1\r\nVolume = " + std::to_string(i) + " (\r\n";
+    }
+    text += "Area Centroid = 4.5,2 (c)\r\nVolume = 1.5E+02 (v)\r\n";
+    text += "Area = 7.25, Perimeter = 11.0 (newest)";
+    standin::Reset();
+    const hosttree::Host host = hosttree::AddDockedHost(text);
+    EXPECT_EQ(GetMassProp(host.frame, 1), 7.25);
+    EXPECT_EQ(GetMassProp(host.frame, 2), 4.5);
+    EXPECT_EQ(GetMassProp(host.frame, 4), 150.0);
+  }
+}
+
+TEST_F(GetMassPropTest, HistoryEndingInItsNumberKeepsItsLastCharacter) {
+  const hosttree::Host host = hosttree::AddDockedHost("Command: AREA\r\nArea = 77");
+  EXPECT_EQ(GetMassProp(host.frame, 1), 77.0);
+  standin::SetText(host.history, "Volume = 1.5e5");
+  EXPECT_EQ(GetMassProp(host.frame, 4), 150000.0);
+}
+
+// What the analysis answers over the newest whole lines of |text| (display lines when
+// wrapped at |wrap|) that fit the transcript: a long history must answer the same,
+// however little of it the call reads.
+double AnswerOverNewestWholeLines(const std::string& text, size_t wrap, uint32_t kind) {
+  const size_t room = TRANSCRIPT_CAPACITY - 1;
+  std::vector<size_t> starts;
+  for (size_t from = 0;;) {
+    const size_t end = std::min(text.find("\r\n", from), text.size());
+    starts.push_back(from);
+    for (size_t at = from + wrap; wrap > 0 && at < end; at += wrap) starts.push_back(at);
+    if (end == text.size()) break;
+    from = end + 2;
+  }
+  std::string window;
+  for (const size_t start : starts) {
+    if (text.size() - start <= room) {
+      window = text.substr(start);
+      break;
+    }
+  }
+  std::vector<char> transcript(TRANSCRIPT_CAPACITY, '\0');
+  std::memcpy(transcript.data(), window.data(), window.size());
+  char numberText[NUMBER_TEXT_CAPACITY] = {};
+  ExtractValueText(transcript.data(), static_cast<int32_t>(window.size()), kind, numberText);
+  return ConvertNumberText(numberText);
+}
+
+TEST_F(GetMassPropTest, LongHistoryAnswersAsItsNewestWholeLinesWould) {
+  std::string older;
+  for (int i = 0; older.size() < 150000; ++i) {
+    older += "Area = " + std::to_string(i) + ".5\r\nArea Centroid = " + std::to_string(i) +
+             ",1\r\nVolume = " + std::to_string(i) + " (v)\r\n";
+  }
+  std::string quiet;
+  while (quiet.size() < 30000) quiet += "Command: REDRAW\r\n";
+  struct Case {
+    const char* name;
+    std::string text;
+    size_t wrap;
+  };
+  const Case cases[] = {
+      {"labels in the last lines", older + "Area = 7.25 (n)\r\nVolume = 9 (n)\r\nCommand: ", 0},
+      {"labels 30,000 bytes back", older + "Area = 7.25 (n)\r\nVolume = 9 (n)\r\n" + quiet, 0},
+      {"no label in the newest 65,000 bytes", older + quiet + quiet + quiet, 0},
+      {"last ( before the newest label", older + "(\r\nArea = 7.25\r\nCommand: ", 0},
+      {"history ends in its number", older + "Area = 77", 0},
+      {"newest number past the cut", older + "Area = " + std::string(90, '1'), 0},
+      {"label split over wrapped lines", older + "xxxxxxxxxxxxArea = 7.25 (n)", 16},
+      {"wrapped, labels 30,000 bytes back", older + "Area = 7.25 (n)\r\n" + quiet, 16},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    standin::Reset();
+    const hosttree::Host host = hosttree::AddDockedHost(c.text);
+    standin::BehaviourOf(host.history).wrapWidth = static_cast<int32_t>(c.wrap);
+    for (const uint32_t kind : {1u, 2u, 4u}) {
+      SCOPED_TRACE(kind);
+      const double expected = AnswerOverNewestWholeLines(c.text, c.wrap, kind);
+      EXPECT_EQ(Bits(GetMassProp(host.frame, kind)), Bits(expected)) << expected;
+    }
+  }
+}
+
+TEST_F(GetMassPropTest, AnotherProgramsRichEditIsNotReadWhenNoHostRuns) {
+  const HWND frame = standin::AddWindow(nullptr, "SomeFrame", "Untitled");
+  const HWND notes = standin::AddWindow(nullptr, "RichEdit20W", "", 300, 301);
+  standin::SetText(notes, "Area = 99 (");
+  EXPECT_EQ(GetMassProp(frame, 1), 0.0);
+}
+
+// Two hosts running: the one the caller names has no command bar, the other's floats.
+// Neither that bar nor a stale handle may answer for the first.
+TEST_F(GetMassPropTest, AnotherHostsFloatingBarDoesNotAnswer) {
+  const HWND frame = standin::AddWindow(nullptr, "AfxFrameOrView42", "Drawing1", 300, 301);
+  const hosttree::Host other = hosttree::AddFloatingHost("Area = 99 (", 400, 401);
+  const HWND gone = standin::AddWindow(nullptr, "AfxFrameOrView42", "Drawing2", 300, 301);
+  standin::RemoveWindow(gone);
+  EXPECT_EQ(GetMassProp(frame, 1), 0.0);
+  EXPECT_EQ(GetMassProp(gone, 1), 0.0);
+  EXPECT_EQ(GetMassProp(gone, 3), 3.0);
+  EXPECT_EQ(GetMassProp(other.frame, 1), 99.0);
+  EXPECT_EQ(GetMassProp(nullptr, 1), 99.0);
+}
+
+}  // namespace

@@ -1,0 +1,419 @@
+#include "testing/standin/window_system.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+
+namespace standin {
+namespace {
+
+// One display line as the rich edit lays it out: |length| characters from |offset| of the
+// text; |start| counts each paragraph break as one character, as line indexes do.
+struct Line {
+  size_t offset;
+  size_t length;
+  LRESULT start;
+  bool endsParagraph;
+};
+
+struct Window {
+  HWND parent;
+  std::string className;
+  std::string title;
+  DWORD processId;
+  DWORD threadId;
+  std::string text;
+  Behaviour behaviour;
+  bool alive;
+  // The layout of |text| at |laidOutWrap|, made again after a change (long histories ask
+  // for many lines).
+  std::vector<Line> lines;
+  bool laidOut;
+  int32_t laidOutWrap;
+};
+
+constexpr uintptr_t kFirstHandle = 0x10000;
+constexpr uintptr_t kHandleStep = 4;
+constexpr DWORD kClockStart = 0xFFFFF000u;
+
+struct State {
+  std::deque<Window> windows;  // stable references while a hook adds windows
+  std::vector<Call> log;
+  int lateWrites = 0;
+  // Starts just before GetTickCount wraps, so that every deadline crosses the wrap.
+  DWORD now = kClockStart;
+  UINT ansiMaxCharSize = 1;
+  bool failAllocations = false;
+  int liveAllocations = 0;
+  size_t largestAllocation = 0;
+};
+
+State& TheState() {
+  static State state;
+  return state;
+}
+
+HWND HandleOf(size_t index) {
+  return reinterpret_cast<HWND>(kFirstHandle + kHandleStep * index);
+}
+
+// Null for a handle that never named a window or no longer does.
+Window* Find(HWND hwnd) {
+  const uintptr_t value = reinterpret_cast<uintptr_t>(hwnd);
+  if (value < kFirstHandle || (value - kFirstHandle) % kHandleStep != 0) return nullptr;
+  const size_t index = (value - kFirstHandle) / kHandleStep;
+  std::deque<Window>& windows = TheState().windows;
+  if (index >= windows.size() || !windows[index].alive) return nullptr;
+  return &windows[index];
+}
+
+Window& Get(HWND hwnd) {
+  Window* window = Find(hwnd);
+  if (window == nullptr) std::abort();  // a test scripted a window it never made
+  return *window;
+}
+
+std::optional<std::string> Optional(LPCSTR text) {
+  if (text == nullptr) return std::nullopt;
+  return std::string(text);
+}
+
+const std::vector<Line>& LayOut(Window& window) {
+  if (window.laidOut && window.laidOutWrap == window.behaviour.wrapWidth) return window.lines;
+  std::vector<Line>& lines = window.lines;
+  lines.clear();
+  const std::string& text = window.text;
+  const size_t wrap = window.behaviour.wrapWidth > 0
+                          ? static_cast<size_t>(window.behaviour.wrapWidth)
+                          : std::string::npos;
+  LRESULT index = 0;
+  size_t from = 0;
+  for (;;) {
+    size_t end = text.find("\r\n", from);
+    const bool last = end == std::string::npos;
+    if (last) end = text.size();
+    size_t offset = from;
+    do {
+      const size_t n = std::min(wrap, end - offset);
+      lines.push_back({offset, n, index, offset + n == end});
+      index += static_cast<LRESULT>(n);
+      offset += n;
+    } while (offset < end);
+    if (last) break;
+    index += 1;  // the paragraph mark
+    from = end + 2;
+  }
+  window.laidOut = true;
+  window.laidOutWrap = window.behaviour.wrapWidth;
+  return lines;
+}
+
+// The line whose span [start, start + length] holds |charIndex|, the later one where
+// two touch; lines.size() beyond the text's end.
+size_t LineOfChar(const std::vector<Line>& lines, LRESULT charIndex) {
+  const Line& last = lines.back();
+  if (charIndex > last.start + static_cast<LRESULT>(last.length)) return lines.size();
+  const auto after = std::upper_bound(
+      lines.begin(), lines.end(), charIndex,
+      [](LRESULT index, const Line& line) { return index < line.start; });
+  return static_cast<size_t>(after - lines.begin()) - 1;
+}
+
+LRESULT AnswerLineMessage(Window& window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (!window.behaviour.answersLineMessages) return 0;
+  const std::vector<Line>& lines = LayOut(window);
+  const LRESULT count = static_cast<LRESULT>(lines.size());
+  const LRESULT arg = static_cast<LRESULT>(wParam);
+  switch (msg) {
+    case EM_GETLINECOUNT:
+      return count;
+    case EM_LINEINDEX:
+      if (arg == -1) return 0;  // the caret's line; the caret stays at the start
+      if (arg < 0 || arg >= count) return -1;
+      return lines[static_cast<size_t>(arg)].start;
+    case EM_LINELENGTH: {
+      if (arg < 0) return 0;  // no selection
+      const size_t i = LineOfChar(lines, arg);
+      return i < lines.size() ? static_cast<LRESULT>(lines[i].length) : 0;
+    }
+    case EM_LINEFROMCHAR:
+      if (arg < 0) return 0;
+      return static_cast<LRESULT>(LineOfChar(lines, arg));
+    case EM_GETLINE: {
+      if (arg < 0 || arg >= count) return 0;
+      char* buffer = reinterpret_cast<char*>(lParam);
+      WORD size;
+      std::memcpy(&size, buffer, sizeof size);
+      // The line, then its paragraph mark as CR (also after the last line), then a zero
+      // byte, as far as |size| reaches.
+      const Line& line = lines[static_cast<size_t>(arg)];
+      size_t n = std::min<size_t>(size, line.length);
+      std::memcpy(buffer, window.text.data() + line.offset, n);
+      if (line.endsParagraph && n < size) buffer[n++] = '\r';
+      if (n < size) buffer[n] = '\0';
+      return static_cast<LRESULT>(n);
+    }
+  }
+  return 0;
+}
+
+LRESULT Answer(Window& window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (window.behaviour.onMessage) window.behaviour.onMessage(msg, wParam);
+  LRESULT own = 0;
+  if (window.behaviour.procedure && window.behaviour.procedure(msg, wParam, lParam, &own)) {
+    return own;
+  }
+  switch (msg) {
+    case WM_GETTEXTLENGTH:
+      if (window.behaviour.reportedLength) return *window.behaviour.reportedLength;
+      return static_cast<LRESULT>(window.text.size());
+    case WM_GETTEXT: {
+      if (wParam == 0) return 0;
+      char* buffer = reinterpret_cast<char*>(lParam);
+      const size_t n = std::min<size_t>(wParam - 1, window.text.size());
+      std::memcpy(buffer, window.text.data(), n);
+      buffer[n] = '\0';
+      return static_cast<LRESULT>(n);
+    }
+    case EM_GETLINECOUNT:
+    case EM_LINEINDEX:
+    case EM_LINELENGTH:
+    case EM_LINEFROMCHAR:
+    case EM_GETLINE:
+      return AnswerLineMessage(window, msg, wParam, lParam);
+  }
+  return 0;
+}
+
+// EM_GETLINE to a window of another process, as Wine 8 carries it (observed): the size
+// in the buffer's first WORD travels as a count of bytes of the control's wide text, so
+// only the first half of the size (rounded up) comes back as the line; the other
+// characters up to the answer are stale bytes, then a zero byte where the size allows.
+// The answer, the count of characters, is right.
+LRESULT AnswerGetLineAcrossProcesses(Window& window, WPARAM wParam, LPARAM lParam) {
+  char* buffer = reinterpret_cast<char*>(lParam);
+  WORD size;
+  std::memcpy(&size, buffer, sizeof size);
+  std::vector<char> copy(std::max<size_t>(size, sizeof size) + 1, '\0');
+  std::memcpy(copy.data(), &size, sizeof size);
+  const LRESULT answer =
+      Answer(window, EM_GETLINE, wParam, reinterpret_cast<LPARAM>(copy.data()));
+  size_t n = static_cast<size_t>(answer);
+  if (window.behaviour.lineCopyLimit > 0) n = std::min(n, window.behaviour.lineCopyLimit);
+  const size_t right = (size + 1u) / 2u;
+  for (size_t i = 0; i < n; ++i) buffer[i] = i < right ? copy[i] : '#';
+  if (n < size) buffer[n] = '\0';
+  return static_cast<LRESULT>(n);
+}
+
+// How the message reaches the window's procedure: directly within the caller's process,
+// marshalled across processes.
+LRESULT Deliver(Window& window, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == EM_GETLINE && window.processId != kCallerProcess &&
+      window.behaviour.answersLineMessages) {
+    return AnswerGetLineAcrossProcesses(window, wParam, lParam);
+  }
+  return Answer(window, msg, wParam, lParam);
+}
+
+bool WritesIntoBuffer(UINT msg, WPARAM wParam) {
+  return (msg == WM_GETTEXT && wParam > 0) || msg == EM_GETLINE;
+}
+
+void LogSend(const char* function, HWND hwnd, UINT msg, WPARAM wParam, UINT flags,
+             UINT timeoutMs) {
+  Call call;
+  call.function = function;
+  call.window = hwnd;
+  call.msg = msg;
+  call.wParam = wParam;
+  call.timeoutMs = timeoutMs;
+  call.flags = flags;
+  TheState().log.push_back(call);
+}
+
+LRESULT Send(const char* function, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  LogSend(function, hwnd, msg, wParam, 0, 0);
+  Window* window = Find(hwnd);
+  if (window == nullptr) return 0;
+  TheState().now += window->behaviour.answerMs;
+  return Deliver(*window, msg, wParam, lParam);
+}
+
+LRESULT SendTimeout(const char* function, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
+                    UINT flags, UINT timeoutMs, PDWORD_PTR result) {
+  LogSend(function, hwnd, msg, wParam, flags, timeoutMs);
+  Window* window = Find(hwnd);
+  if (window == nullptr) return 0;
+  // A window of the calling thread is answered at once, as its procedure is called directly.
+  const bool callerThread =
+      window->processId == kCallerProcess && window->threadId == kCallerThread;
+  const bool late = window->behaviour.hung || window->behaviour.answerMs > timeoutMs;
+  if (late && !callerThread) {
+    // Within one process the target gets our pointer itself and writes when it gets round
+    // to the message; across processes the copy back happens only while we wait.
+    if (window->processId == kCallerProcess && WritesIntoBuffer(msg, wParam)) {
+      ++TheState().lateWrites;
+    }
+    TheState().now += timeoutMs;
+    return 0;
+  }
+  if (!callerThread) TheState().now += window->behaviour.answerMs;
+  const LRESULT answer = Deliver(*window, msg, wParam, lParam);
+  if (window->behaviour.timesOutAfterAnswer) return 0;
+  if (result != nullptr) *result = static_cast<DWORD_PTR>(answer);
+  return 1;
+}
+
+}  // namespace
+
+void Reset() { TheState() = State(); }
+
+HWND AddWindow(HWND parent, const char* className, const char* title, DWORD processId,
+               DWORD threadId) {
+  std::deque<Window>& windows = TheState().windows;
+  windows.push_back(
+      {parent, className, title, processId, threadId, "", Behaviour(), true, {}, false, 0});
+  return HandleOf(windows.size() - 1);
+}
+
+void RemoveWindow(HWND hwnd) {
+  Get(hwnd).alive = false;
+  std::deque<Window>& windows = TheState().windows;
+  for (size_t i = 0; i < windows.size(); ++i) {
+    if (windows[i].alive && windows[i].parent == hwnd) RemoveWindow(HandleOf(i));
+  }
+}
+
+void SetText(HWND hwnd, const std::string& text) {
+  Window& window = Get(hwnd);
+  window.text = text;
+  window.laidOut = false;
+}
+const std::string& Text(HWND hwnd) { return Get(hwnd).text; }
+Behaviour& BehaviourOf(HWND hwnd) { return Get(hwnd).behaviour; }
+const std::vector<Call>& Log() { return TheState().log; }
+void ClearLog() { TheState().log.clear(); }
+int LateWrites() { return TheState().lateWrites; }
+DWORD Now() { return TheState().now; }
+void SetNow(DWORD ticks) { TheState().now = ticks; }
+void SetAnsiMaxCharSize(UINT bytes) { TheState().ansiMaxCharSize = bytes; }
+void FailAllocations(bool fail) { TheState().failAllocations = fail; }
+int LiveAllocations() { return TheState().liveAllocations; }
+size_t LargestAllocation() { return TheState().largestAllocation; }
+
+}  // namespace standin
+
+using standin::Call;
+using standin::TheState;
+using standin::Window;
+
+extern "C" {
+
+HWND WINAPI FindWindowExA(HWND hwndParent, HWND hwndChildAfter, LPCSTR className,
+                          LPCSTR windowName) {
+  Call call;
+  call.function = "FindWindowExA";
+  call.parent = hwndParent;
+  call.childAfter = hwndChildAfter;
+  call.className = standin::Optional(className);
+  call.title = standin::Optional(windowName);
+  TheState().log.push_back(call);
+  // Like user32: a parent that names no window fails the lookup.
+  if (hwndParent != nullptr && standin::Find(hwndParent) == nullptr) return nullptr;
+  std::deque<Window>& windows = TheState().windows;
+  bool passed = hwndChildAfter == nullptr;
+  for (size_t i = 0; i < windows.size(); ++i) {
+    const Window& w = windows[i];
+    const HWND hwnd = standin::HandleOf(i);
+    if (!w.alive || w.parent != hwndParent) continue;
+    if (!passed) {
+      passed = hwnd == hwndChildAfter;
+      continue;
+    }
+    if (className != nullptr && w.className != className) continue;
+    if (windowName != nullptr && w.title != windowName) continue;
+    return hwnd;
+  }
+  return nullptr;
+}
+
+HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName) {
+  Call call;
+  call.function = "FindWindowA";
+  call.className = standin::Optional(className);
+  call.title = standin::Optional(windowName);
+  TheState().log.push_back(call);
+  std::deque<Window>& windows = TheState().windows;
+  for (size_t i = 0; i < windows.size(); ++i) {
+    const Window& w = windows[i];
+    if (!w.alive || w.parent != nullptr) continue;
+    if (className != nullptr && w.className != className) continue;
+    if (windowName != nullptr && w.title != windowName) continue;
+    return standin::HandleOf(i);
+  }
+  return nullptr;
+}
+
+LRESULT WINAPI SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return standin::Send("SendMessageA", hwnd, msg, wParam, lParam);
+}
+
+LRESULT WINAPI SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  return standin::Send("SendMessageW", hwnd, msg, wParam, lParam);
+}
+
+LRESULT WINAPI SendMessageTimeoutA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
+                                   UINT flags, UINT timeoutMs, PDWORD_PTR result) {
+  return standin::SendTimeout("SendMessageTimeoutA", hwnd, msg, wParam, lParam, flags,
+                              timeoutMs, result);
+}
+
+LRESULT WINAPI SendMessageTimeoutW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
+                                   UINT flags, UINT timeoutMs, PDWORD_PTR result) {
+  return standin::SendTimeout("SendMessageTimeoutW", hwnd, msg, wParam, lParam, flags,
+                              timeoutMs, result);
+}
+
+DWORD WINAPI GetTickCount(void) { return TheState().now; }
+
+BOOL WINAPI GetCPInfo(UINT codePage, LPCPINFO info) {
+  if (codePage != CP_ACP || info == nullptr) return FALSE;
+  *info = CPINFO();
+  info->MaxCharSize = TheState().ansiMaxCharSize;
+  info->DefaultChar[0] = '?';
+  return TRUE;
+}
+
+HANDLE WINAPI GetProcessHeap(void) { return &TheState(); }
+
+LPVOID WINAPI HeapAlloc(HANDLE heap, DWORD, SIZE_T bytes) {
+  if (heap != &TheState()) std::abort();
+  if (TheState().failAllocations) return nullptr;
+  ++TheState().liveAllocations;
+  TheState().largestAllocation = std::max(TheState().largestAllocation, bytes);
+  return std::malloc(bytes);
+}
+
+BOOL WINAPI HeapFree(HANDLE heap, DWORD, LPVOID block) {
+  if (heap != &TheState()) std::abort();
+  if (block != nullptr) --TheState().liveAllocations;
+  std::free(block);
+  return TRUE;
+}
+
+DWORD WINAPI GetWindowThreadProcessId(HWND hwnd, LPDWORD processId) {
+  Call call;
+  call.function = "GetWindowThreadProcessId";
+  call.window = hwnd;
+  TheState().log.push_back(call);
+  const Window* window = standin::Find(hwnd);
+  if (window == nullptr) return 0;
+  if (processId != nullptr) *processId = window->processId;
+  return window->threadId;
+}
+
+DWORD WINAPI GetCurrentProcessId(void) { return standin::kCallerProcess; }
+
+}  // extern "C"

@@ -1,0 +1,144 @@
+#include "testing/windows/sample_host_process.h"
+
+#include <string>
+
+#include "testing/host_windows.h"
+#include "testing/windows/windows_support.h"
+
+namespace {
+
+// Starting a Wine process can take seconds on a loaded machine.
+constexpr DWORD kReadyTimeoutMs = 60000;
+// Setting a history of millions of characters takes the host a while.
+constexpr UINT kCopyDataTimeoutMs = 60000;
+
+// A name no other host of this or any other test process bears.
+std::string UniqueName(const char* prefix) {
+  static LONG counter = 0;
+  return std::string(prefix) + std::to_string(GetCurrentProcessId()) + "." +
+         std::to_string(InterlockedIncrement(&counter));
+}
+
+// The top-level window of |className| that belongs to |processId|; other tests' hosts
+// may have windows of the same class and title at the same time.
+HWND FindTopLevelWindowOf(DWORD processId, const char* className) {
+  HWND found = nullptr;
+  ForEachTopLevelWindow([&](HWND hwnd) {
+    DWORD pid = 0;
+    GetWindowThreadProcessId(hwnd, &pid);
+    char name[64];
+    if (pid != processId || GetClassNameA(hwnd, name, sizeof name) == 0 ||
+        std::string(name) != className) {
+      return true;
+    }
+    found = hwnd;
+    return false;
+  });
+  return found;
+}
+
+}  // namespace
+
+SampleHostProcess::~SampleHostProcess() { Stop(); }
+
+bool SampleHostProcess::Fail(const std::string& what) {
+  error_ = what + " (error " + std::to_string(GetLastError()) + ")";
+  Stop(0);
+  return false;
+}
+
+bool SampleHostProcess::Start(const SampleHostOptions& options) {
+  Stop();
+  error_.clear();
+  title_ = options.title.empty() ? UniqueName("MassProp Sample Host ") : options.title;
+  const std::string eventName = UniqueName("massprop-sample-host-ready-");
+  // Manual-reset, unsignalled.
+  const UniqueHandle ready(CreateEventA(nullptr, TRUE, FALSE, eventName.c_str()));
+  if (!ready) return Fail("cannot create the ready event");
+
+  std::string commandLine = "\"" + ProgramFolderA() + "sample-host.exe\" --title \"" + title_ +
+                            "\" --ready-event " + eventName;
+  if (options.barTitle != HOST_COMMAND_TITLE) commandLine += " --bar-title \"" + options.barTitle + "\"";
+  if (options.floating) commandLine += " --layout floating";
+  if (options.plainHistory) commandLine += " --plain-history";
+  if (options.wrapLines) commandLine += " --wrap";
+  if (!options.historyFile.empty()) commandLine += " --history \"" + options.historyFile + "\"";
+  STARTUPINFOA startup = {};
+  startup.cb = sizeof startup;
+  PROCESS_INFORMATION info = {};
+  // CreateProcessA may write into the command line, hence a writable copy.
+  if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                      &startup, &info)) {
+    return Fail("cannot start " + commandLine);
+  }
+  CloseHandle(info.hThread);
+  process_ = info.hProcess;
+  processId_ = info.dwProcessId;
+
+  // Ready, or gone before it got there.
+  HANDLE waits[2] = {ready.get(), process_};
+  const DWORD woken = WaitForMultipleObjects(2, waits, FALSE, kReadyTimeoutMs);
+  if (woken != WAIT_OBJECT_0) return Fail("sample-host did not get ready");
+  floating_ = options.floating;
+  barTitle_ = options.barTitle;
+  if (!FindWindows()) return Fail("sample-host's windows not found");
+  if (!options.history.empty() && !SetHistory(options.history)) {
+    return Fail("sample-host did not take its history");
+  }
+  return true;
+}
+
+bool SampleHostProcess::FindWindows() {
+  frame_ = FindTopLevelWindowOf(processId_, "MassPropSampleFrame");
+  outer_ = floating_ ? FindTopLevelWindowOf(processId_, HOST_OUTER_CLASS) : nullptr;
+  HWND barParent = floating_ ? outer_ : frame_;
+  if (!frame_ || !barParent) return false;
+  // FindWindowExA: the first direct child of that class and title, null when none.
+  HWND bar = FindWindowExA(barParent, nullptr, HOST_BAR_CLASS, barTitle_.c_str());
+  HWND pane = bar ? FindWindowExA(bar, nullptr, HOST_PANE_CLASS, HOST_COMMAND_TITLE) : nullptr;
+  history_ = pane ? FindWindowExA(pane, nullptr, HOST_HISTORY_CLASS, nullptr) : nullptr;
+  return history_ != nullptr;
+}
+
+bool SampleHostProcess::SendCopyData(ULONG_PTR action, const std::string& bytes) const {
+  if (!frame_) return false;
+  COPYDATASTRUCT data = {};
+  data.dwData = action;
+  data.cbData = static_cast<DWORD>(bytes.size());
+  data.lpData = const_cast<char*>(bytes.data());
+  DWORD_PTR answer = 0;
+  // SendMessageTimeoutA: nonzero when the host handled the message, its answer in
+  // |answer| (TRUE when it took the bytes); 0 on failure or timeout.
+  return SendMessageTimeoutA(frame_, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
+                             SMTO_NORMAL, kCopyDataTimeoutMs, &answer) != 0 &&
+         answer == TRUE;
+}
+
+bool SampleHostProcess::SetHistory(const std::string& bytes) {
+  // The host may have put a new history control in the old one's place.
+  return SendCopyData(SAMPLE_HOST_REPLACE_HISTORY, bytes) && FindWindows();
+}
+
+bool SampleHostProcess::AppendHistory(const std::string& bytes) {
+  return SendCopyData(SAMPLE_HOST_APPEND_HISTORY, bytes);
+}
+
+bool SampleHostProcess::Stall(DWORD ms) const {
+  return frame_ && PostMessageA(frame_, SAMPLE_HOST_STALL, ms, 0);
+}
+
+bool SampleHostProcess::Stop(DWORD timeoutMs) {
+  if (!process_) return true;
+  // Posted, not sent: a host that does not answer must not hold the test up.
+  if (frame_) PostMessageA(frame_, WM_CLOSE, 0, 0);
+  bool closed = frame_ && WaitForSingleObject(process_, timeoutMs) == WAIT_OBJECT_0;
+  if (!closed) {
+    TerminateProcess(process_, 1);
+    WaitForSingleObject(process_, 5000);
+  }
+  CloseHandle(process_);
+  process_ = nullptr;
+  processId_ = 0;
+  frame_ = outer_ = history_ = nullptr;
+  return closed;
+}

@@ -1,0 +1,80 @@
+#ifndef MASSPROP_TESTING_WINDOWS_SAMPLE_HOST_PROCESS_H_
+#define MASSPROP_TESTING_WINDOWS_SAMPLE_HOST_PROCESS_H_
+
+#include <windows.h>
+
+#include <string>
+
+/// How to start sample-host.exe.
+struct SampleHostOptions {
+  /// Title of the main frame; empty: one unique to this process and this host.
+  std::string title;
+  /// Title of the command bar; another than "Command" leaves the host without one.
+  std::string barTitle = "Command";
+  /// The command bar under the top-level "Command" window instead of the frame.
+  bool floating = false;
+  /// A history control of the host's own that answers only WM_GETTEXTLENGTH and
+  /// WM_GETTEXT, instead of riched20's rich edit control.
+  bool plainHistory = false;
+  /// The rich edit control wraps long lines into several display lines.
+  bool wrapLines = false;
+  /// The history the host starts with: ANSI bytes, "\n" or "\r\n" line ends.
+  std::string history;
+  /// A file the host reads its first history from (--history), before |history|.
+  std::string historyFile;
+};
+
+/// One running sample-host.exe, started from this program's own folder, and its windows.
+/// Stopped by Stop() or at the latest by the destructor.
+class SampleHostProcess {
+ public:
+  SampleHostProcess() = default;
+  ~SampleHostProcess();
+  SampleHostProcess(const SampleHostProcess&) = delete;
+  SampleHostProcess& operator=(const SampleHostProcess&) = delete;
+
+  /// Starts the host and waits until its windows exist and it holds |options.history|.
+  /// False, with error() saying why, when it could not.
+  bool Start(const SampleHostOptions& options = SampleHostOptions());
+
+  /// Replaces the whole history with |bytes|; false when the host did not take them.
+  /// A long history's control is replaced by a new window: history() follows it.
+  bool SetHistory(const std::string& bytes);
+  /// Adds |bytes| at the end of the history; false when the host did not take them.
+  bool AppendHistory(const std::string& bytes);
+
+  /// Makes the host's user-interface thread stop handling messages for |ms| from now on;
+  /// returns at once.
+  bool Stall(DWORD ms) const;
+
+  /// Asks the host to close (WM_CLOSE to the frame) and waits up to |timeoutMs|, then
+  /// ends it by force. True when it closed by itself.
+  bool Stop(DWORD timeoutMs = 10000);
+
+  /// The main frame: the window to pass to GetMassProp in the docked layout.
+  HWND frame() const { return frame_; }
+  /// The history control (the RichEdit20W window).
+  HWND history() const { return history_; }
+  /// The floating layout's top-level "Command" window; null when docked.
+  HWND outer() const { return outer_; }
+  DWORD processId() const { return processId_; }
+  const std::string& title() const { return title_; }
+  const std::string& error() const { return error_; }
+
+ private:
+  bool Fail(const std::string& what);
+  bool FindWindows();
+  bool SendCopyData(ULONG_PTR action, const std::string& bytes) const;
+
+  HANDLE process_ = nullptr;
+  DWORD processId_ = 0;
+  bool floating_ = false;
+  std::string barTitle_;
+  HWND frame_ = nullptr;
+  HWND outer_ = nullptr;
+  HWND history_ = nullptr;
+  std::string title_;
+  std::string error_;
+};
+
+#endif  // MASSPROP_TESTING_WINDOWS_SAMPLE_HOST_PROCESS_H_
