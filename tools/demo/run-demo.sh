@@ -8,10 +8,8 @@
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=$(cd "${1:-$top/build/win32}" && pwd)
-export WINEPREFIX=${WINEPREFIX:-$top/build/wineprefix}
-export WINEDEBUG=${WINEDEBUG:--all}
-# No Mono or Gecko install prompts: nothing here needs them.
-export WINEDLLOVERRIDES=${WINEDLLOVERRIDES:-mscoree,mshtml=}
+source "$top/tools/wine-env.sh"
+wine_environment
 
 for f in massprop.dll massprop-query.exe sample-host.exe massprop-demo.exe sample-session.txt; do
   if [ ! -e "$build/$f" ]; then
@@ -20,10 +18,8 @@ for f in massprop.dll massprop-query.exe sample-host.exe massprop-demo.exe sampl
   fi
 done
 
-if [ -z "${DISPLAY:-}" ]; then
-  # xvfb-run gives this script a display of its own and ends that Xvfb when it returns.
-  exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" "$0" "$build"
-fi
+wine_display
+trap wine_display_end EXIT
 
 # A new prefix is set up once, quietly, before the demo's own output.
 if [ ! -e "$WINEPREFIX/system.reg" ]; then
