@@ -8,9 +8,7 @@ namespace {
 // A link that finds nothing ends the chain: passing its null on would make the next
 // lookup search all top-level windows and read some other program's window.
 HWND FindHistoryBelow(HWND hwndBarParent, HistoryLookup* lookup) {
-  // Each lookup: first direct child of the parent (null parent: first top-level window)
-  // with that class and title (null title: any); null when none matches, and also when
-  // the parent names no window, so a stale handle ends the chain here.
+  // A parent that names no window finds nothing: a stale handle ends the chain here.
   lookup->bar = FindWindowExA(hwndBarParent, nullptr, HOST_BAR_CLASS, HOST_COMMAND_TITLE);
   if (lookup->bar == nullptr) return nullptr;
   lookup->pane = FindWindowExA(lookup->bar, nullptr, HOST_PANE_CLASS, HOST_COMMAND_TITLE);
@@ -24,10 +22,8 @@ HWND FindHistoryBelow(HWND hwndBarParent, HistoryLookup* lookup) {
 // names no window, as there is then no host to follow.
 HWND FindOuterOfHost(HWND hwndParent) {
   DWORD hostProcess = 0;
-  // GetWindowThreadProcessId: 0 for a handle that names no window.
   if (GetWindowThreadProcessId(hwndParent, &hostProcess) == 0) return nullptr;
-  // FindWindowExA with a null parent walks the top-level windows, each search from the
-  // one after |hwndOuter|; null at the end.
+  // Each search goes on from the one after |hwndOuter|.
   for (HWND hwndOuter = FindWindowExA(nullptr, nullptr, HOST_OUTER_CLASS, HOST_COMMAND_TITLE);
        hwndOuter != nullptr;
        hwndOuter = FindWindowExA(nullptr, hwndOuter, HOST_OUTER_CLASS, HOST_COMMAND_TITLE)) {

@@ -24,14 +24,14 @@ class LocateCommandHistoryTest : public ::testing::Test {
 };
 
 TEST_F(LocateCommandHistoryTest, DockedBarTakesThreeLookupsBelowTheWindowPassed) {
-  const hosttree::Host host = hosttree::AddDockedHost("x");
+  const hosttree::HostWindows host = hosttree::AddDockedHost("x");
   EXPECT_EQ(LocateCommandHistory(host.frame), host.history);
   EXPECT_EQ(Lookups(), (std::vector<Lookup>{Bar(host.frame), Pane(host.bar),
                                             History(host.pane)}));
 }
 
 TEST_F(LocateCommandHistoryTest, FloatingBarIsFoundBelowTheTopLevelCommandWindow) {
-  const hosttree::Host host = hosttree::AddFloatingHost("x");
+  const hosttree::HostWindows host = hosttree::AddFloatingHost("x");
   EXPECT_EQ(LocateCommandHistory(host.frame), host.history);
   // The docked chain ends at its first link: there is no bar to look into.
   EXPECT_EQ(Lookups(), (std::vector<Lookup>{Bar(host.frame), OuterAfter(nullptr),
@@ -40,7 +40,7 @@ TEST_F(LocateCommandHistoryTest, FloatingBarIsFoundBelowTheTopLevelCommandWindow
 }
 
 TEST_F(LocateCommandHistoryTest, DockedBarWithoutControlFallsBackAfterSevenLookups) {
-  const hosttree::Host floating = hosttree::AddFloatingHost("x");
+  const hosttree::HostWindows floating = hosttree::AddFloatingHost("x");
   const HWND bar = standin::AddWindow(floating.frame, HOST_BAR_CLASS, HOST_COMMAND_TITLE);
   const HWND pane = standin::AddWindow(bar, HOST_PANE_CLASS, HOST_COMMAND_TITLE);
   EXPECT_EQ(LocateCommandHistory(floating.frame), floating.history);
@@ -128,8 +128,8 @@ TEST_F(LocateCommandHistoryTest, FloatingBarIsTakenOnlyFromTheProcessOfTheWindow
   const HWND barA = standin::AddWindow(frameA, HOST_BAR_CLASS, "Properties", 300, 301);
   hosttree::AddBarBelow(barA, "not a command bar", 300, 301);
   // B and C float, B's window first in the window system's order.
-  const hosttree::Host b = hosttree::AddFloatingHost("B", 400, 401);
-  const hosttree::Host c = hosttree::AddFloatingHost("C", 500, 501);
+  const hosttree::HostWindows b = hosttree::AddFloatingHost("B", 400, 401);
+  const hosttree::HostWindows c = hosttree::AddFloatingHost("C", 500, 501);
   const HWND viewC = standin::AddWindow(c.frame, "AfxView", "", 500, 501);
   // D: a top-level "Command" window that holds no bar.
   const HWND frameD = standin::AddWindow(nullptr, "AfxFrameOrView42", "Drawing1", 600, 601);
@@ -179,8 +179,8 @@ TEST_F(LocateCommandHistoryTest, HandleThatNamesNoWindowHasNoHostToFollow) {
 }
 
 TEST_F(LocateCommandHistoryTest, DockedBarWinsOverAFloatingOne) {
-  const hosttree::Host floating = hosttree::AddFloatingHost("floating");
-  const hosttree::Host docked = hosttree::AddBarBelow(floating.frame, "docked");
+  const hosttree::HostWindows floating = hosttree::AddFloatingHost("floating");
+  const hosttree::HostWindows docked = hosttree::AddBarBelow(floating.frame, "docked");
   EXPECT_EQ(LocateCommandHistory(floating.frame), docked.history);
   EXPECT_EQ(Lookups().size(), 3u);
 }

@@ -81,7 +81,7 @@ TEST_F(ReadTranscriptTest, ShortHistoryArrivesWholeItsLastCharacterIncluded) {
     SCOPED_TRACE(c.name);
     standin::Reset();
     standin::SetAnsiMaxCharSize(c.maxCharSize);
-    const hosttree::Host host = hosttree::AddDockedHost(c.text);
+    const hosttree::HostWindows host = hosttree::AddDockedHost(c.text);
     if (c.reported != -1) standin::BehaviourOf(host.history).reportedLength = c.reported;
     Buffer buffer;
     EXPECT_EQ(Read(host.history, &buffer), static_cast<int32_t>(c.transcript.size()));
@@ -99,7 +99,7 @@ TEST_F(ReadTranscriptTest, ShortHistoryArrivesWholeItsLastCharacterIncluded) {
 }
 
 TEST_F(ReadTranscriptTest, EveryMessageToAnotherProcessIsBoundedAndAbortsIfHung) {
-  const hosttree::Host host = hosttree::AddDockedHost("Area = 1 (");
+  const hosttree::HostWindows host = hosttree::AddDockedHost("Area = 1 (");
   Buffer buffer;
   Read(host.history, &buffer);
   for (const standin::Call& send : hosttree::Sends()) {
@@ -112,19 +112,19 @@ TEST_F(ReadTranscriptTest, EveryMessageToAnotherProcessIsBoundedAndAbortsIfHung)
 TEST_F(ReadTranscriptTest, MissingOrHungControlGivesAnEmptyTranscript) {
   struct Failure {
     const char* name;
-    void (*arrange)(const hosttree::Host& host);
+    void (*arrange)(const hosttree::HostWindows& host);
     bool nullWindow;
     size_t sends;
   };
   const Failure failures[] = {
-      {"no control", [](const hosttree::Host&) {}, true, 2},
-      {"control gone", [](const hosttree::Host& h) { standin::RemoveWindow(h.history); },
+      {"no control", [](const hosttree::HostWindows&) {}, true, 2},
+      {"control gone", [](const hosttree::HostWindows& h) { standin::RemoveWindow(h.history); },
        false, 2},
       // The first wait spends the call's budget: nothing more is sent.
-      {"host hung", [](const hosttree::Host& h) { standin::BehaviourOf(h.history).hung = true; },
+      {"host hung", [](const hosttree::HostWindows& h) { standin::BehaviourOf(h.history).hung = true; },
        false, 1},
       {"control gone between the messages",
-       [](const hosttree::Host& h) {
+       [](const hosttree::HostWindows& h) {
          const HWND history = h.history;
          standin::BehaviourOf(history).onMessage = [history](UINT msg, WPARAM) {
            if (msg == WM_GETTEXTLENGTH) standin::RemoveWindow(history);
@@ -132,7 +132,7 @@ TEST_F(ReadTranscriptTest, MissingOrHungControlGivesAnEmptyTranscript) {
        },
        false, 2},
       {"text arrives as the wait runs out",
-       [](const hosttree::Host& h) {
+       [](const hosttree::HostWindows& h) {
          const HWND history = h.history;
          standin::BehaviourOf(history).onMessage = [history](UINT msg, WPARAM) {
            if (msg == WM_GETTEXT) standin::BehaviourOf(history).timesOutAfterAnswer = true;
@@ -140,7 +140,7 @@ TEST_F(ReadTranscriptTest, MissingOrHungControlGivesAnEmptyTranscript) {
        },
        false, 2},
       {"host hangs between the messages",
-       [](const hosttree::Host& h) {
+       [](const hosttree::HostWindows& h) {
          const HWND history = h.history;
          standin::BehaviourOf(history).onMessage = [history](UINT msg, WPARAM) {
            if (msg == WM_GETTEXTLENGTH) standin::BehaviourOf(history).hung = true;
@@ -151,7 +151,7 @@ TEST_F(ReadTranscriptTest, MissingOrHungControlGivesAnEmptyTranscript) {
   for (const Failure& f : failures) {
     SCOPED_TRACE(f.name);
     standin::Reset();
-    const hosttree::Host host = hosttree::AddDockedHost("Area = 12.5 (");
+    const hosttree::HostWindows host = hosttree::AddDockedHost("Area = 12.5 (");
     f.arrange(host);
     standin::ClearLog();
     Buffer buffer;
@@ -165,7 +165,7 @@ TEST_F(ReadTranscriptTest, MissingOrHungControlGivesAnEmptyTranscript) {
 // A control owned by another thread of the caller's own process gets our buffer pointer
 // itself; a send that timed out would let that thread write into it after we returned.
 TEST_F(ReadTranscriptTest, ControlOfTheCallersOwnProcessIsNeverLeftWithOurBuffer) {
-  const hosttree::Host host = hosttree::AddDockedHost("Area = 2.5 (", standin::kCallerProcess,
+  const hosttree::HostWindows host = hosttree::AddDockedHost("Area = 2.5 (", standin::kCallerProcess,
                                                       standin::kCallerThread + 1);
   standin::BehaviourOf(host.history).hung = true;  // busy for longer than any timeout
   standin::BehaviourOf(host.history).answerMs = 4000;
@@ -217,7 +217,7 @@ TEST_F(ReadTranscriptTest, AllMessagesOfACallShareOneBudget) {
   for (const Slow& c : cases) {
     SCOPED_TRACE(c.name);
     standin::Reset();
-    const hosttree::Host host = hosttree::AddDockedHost(c.text);
+    const hosttree::HostWindows host = hosttree::AddDockedHost(c.text);
     standin::BehaviourOf(host.history).answerMs = c.answerMs;
     const DWORD start = standin::Now();
     Buffer buffer;
@@ -237,7 +237,7 @@ TEST_F(ReadTranscriptTest, AllMessagesOfACallShareOneBudget) {
 }
 
 TEST_F(ReadTranscriptTest, SendThatEatsTheBudgetLeavesTheRestOfTheCallNoTime) {
-  const hosttree::Host host = hosttree::AddDockedHost(LabelFarBack(100000, "Command: "));
+  const hosttree::HostWindows host = hosttree::AddDockedHost(LabelFarBack(100000, "Command: "));
   const HWND history = host.history;
   standin::BehaviourOf(history).onMessage = [history](UINT msg, WPARAM) {
     standin::BehaviourOf(history).answerMs = msg == EM_GETLINECOUNT ? HISTORY_CALL_BUDGET_MS : 0;
@@ -275,7 +275,7 @@ TEST_F(ReadTranscriptTest, NoMoreThanTheMessageLimitWhateverTheControlAnswers) {
   };
   for (const Procedure& procedure : procedures) {
     standin::Reset();
-    const hosttree::Host host = hosttree::AddDockedHost(std::string(70000, 'n'));
+    const hosttree::HostWindows host = hosttree::AddDockedHost(std::string(70000, 'n'));
     standin::BehaviourOf(host.history).procedure = procedure;
     Buffer buffer;
     const int32_t length = Read(host.history, &buffer);
@@ -318,7 +318,7 @@ TEST_F(ReadTranscriptTest, LongHistoryStopsAtTheNewestLabelWhateverItsLength) {
     SCOPED_TRACE(total);
     standin::Reset();
     const std::string text = ResultLines(total, tail);
-    const hosttree::Host host = hosttree::AddDockedHost(text);
+    const hosttree::HostWindows host = hosttree::AddDockedHost(text);
     Buffer buffer;
     const int32_t length = Read(host.history, &buffer);
     ExpectNewestPartOf(text, buffer, length);
@@ -342,7 +342,7 @@ TEST_F(ReadTranscriptTest, LinesTriedBeforeTheWholeCopyGrowWithTheHistory) {
   for (const Case& c : {Case{100000, true}, Case{300000, false}, Case{2000000, false}}) {
     SCOPED_TRACE(c.total);
     standin::Reset();
-    const hosttree::Host host = hosttree::AddDockedHost(LabelFarBack(c.total, tail));
+    const hosttree::HostWindows host = hosttree::AddDockedHost(LabelFarBack(c.total, tail));
     Buffer buffer;
     const int32_t length = Read(host.history, &buffer);
     EXPECT_EQ(standin::LargestAllocation() > 0, c.copiedWhole);
@@ -353,7 +353,7 @@ TEST_F(ReadTranscriptTest, LinesTriedBeforeTheWholeCopyGrowWithTheHistory) {
 TEST_F(ReadTranscriptTest, LongHistoryWithWrappedLinesJoinsThemAsTheTextHasThem) {
   // The label is split over two display lines of 16 characters.
   const std::string text = ResultLines(120000, "Command: AREA\r\nxxxxxxxxxxxxxxArea = 7.25 (n)");
-  const hosttree::Host host = hosttree::AddDockedHost(text);
+  const hosttree::HostWindows host = hosttree::AddDockedHost(text);
   standin::BehaviourOf(host.history).wrapWidth = 16;
   Buffer buffer;
   const int32_t length = Read(host.history, &buffer);
@@ -362,7 +362,7 @@ TEST_F(ReadTranscriptTest, LongHistoryWithWrappedLinesJoinsThemAsTheTextHasThem)
 }
 
 TEST_F(ReadTranscriptTest, KindsWithoutALabelReadNoLinesOfALongHistory) {
-  const hosttree::Host host = hosttree::AddDockedHost(ResultLines(200000, "Command: "));
+  const hosttree::HostWindows host = hosttree::AddDockedHost(ResultLines(200000, "Command: "));
   Buffer buffer;
   EXPECT_EQ(Read(host.history, &buffer, nullptr), 0);
   EXPECT_TRUE(buffer.ZeroFrom(0));
@@ -406,7 +406,7 @@ TEST_F(ReadTranscriptTest, LongHistoryIsCopiedWholeWhenItsLinesCannotBeTrusted) 
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     standin::Reset();
-    const hosttree::Host host = hosttree::AddDockedHost(c.text);
+    const hosttree::HostWindows host = hosttree::AddDockedHost(c.text);
     c.arrange(host.history);
     Buffer buffer;
     const int32_t length = Read(host.history, &buffer);
@@ -428,7 +428,7 @@ TEST_F(ReadTranscriptTest, LongHistoryIsCopiedWholeWhenItsLinesCannotBeTrusted) 
 TEST_F(ReadTranscriptTest, WholeCopyForADoubleByteCodePageHasRoomForTwoBytesACharacter) {
   standin::SetAnsiMaxCharSize(2);
   const std::string text = LabelFarBack(80000, "Command: ");
-  const hosttree::Host host = hosttree::AddDockedHost(text);
+  const hosttree::HostWindows host = hosttree::AddDockedHost(text);
   // Characters of up to two bytes, so the text may hold half as many.
   const LRESULT chars = static_cast<LRESULT>(text.size() + 1) / 2;
   standin::BehaviourOf(host.history).reportedLength = chars;
@@ -439,7 +439,7 @@ TEST_F(ReadTranscriptTest, WholeCopyForADoubleByteCodePageHasRoomForTwoBytesACha
 }
 
 TEST_F(ReadTranscriptTest, FailedAllocationGivesAnEmptyTranscript) {
-  const hosttree::Host host = hosttree::AddDockedHost(LabelFarBack(100000, "Command: "));
+  const hosttree::HostWindows host = hosttree::AddDockedHost(LabelFarBack(100000, "Command: "));
   standin::FailAllocations(true);
   Buffer buffer;
   EXPECT_EQ(Read(host.history, &buffer), 0);
@@ -452,7 +452,7 @@ TEST_F(ReadTranscriptTest, LongHistoryOfTheCallersOwnProcessIsReadUnbounded) {
   for (const std::string& text :
        {ResultLines(100000, "Area = 7.25 (newest)"), LabelFarBack(100000, "Command: ")}) {
     standin::Reset();
-    const hosttree::Host host =
+    const hosttree::HostWindows host =
         hosttree::AddDockedHost(text, standin::kCallerProcess, standin::kCallerThread + 1);
     standin::BehaviourOf(host.history).hung = true;
     Buffer buffer;
@@ -473,7 +473,7 @@ TEST_F(ReadTranscriptTest, LineMessageUnansweredDuringALongReadGivesAnEmptyTrans
       // A host that hangs as it answers holds up only the messages after that one.
       if (failAt == WM_GETTEXT && !late) continue;
       standin::Reset();
-      const hosttree::Host host = hosttree::AddDockedHost(LabelFarBack(100000, "Command: "));
+      const hosttree::HostWindows host = hosttree::AddDockedHost(LabelFarBack(100000, "Command: "));
       const HWND history = host.history;
       int seen = 0;
       // The third message of that kind (the first of those sent once) goes unanswered:
@@ -501,7 +501,7 @@ TEST_F(ReadTranscriptTest, LineMessageUnansweredDuringALongReadGivesAnEmptyTrans
 // aside for it is written.
 TEST_F(ReadTranscriptTest, ControlFillingTheWholeSizeIsNotTrusted) {
   const std::string text = ResultLines(70000, "Command: ");
-  const hosttree::Host host = hosttree::AddDockedHost(text);
+  const hosttree::HostWindows host = hosttree::AddDockedHost(text);
   standin::BehaviourOf(host.history).procedure = [](UINT msg, WPARAM line, LPARAM lParam,
                                                     LRESULT* answer) {
     if (msg != EM_GETLINE) return false;
@@ -546,7 +546,7 @@ TEST_F(ReadTranscriptTest, HistoryChangingBetweenMessagesStaysInsideTheBuffer) {
   for (const Change& c : changes) {
     SCOPED_TRACE(c.name);
     standin::Reset();
-    const hosttree::Host host = hosttree::AddDockedHost(LabelFarBack(200000, "Command: "));
+    const hosttree::HostWindows host = hosttree::AddDockedHost(LabelFarBack(200000, "Command: "));
     const HWND history = host.history;
     int n = 0;
     standin::BehaviourOf(history).onMessage = [history, &c, &n](UINT msg, WPARAM) {

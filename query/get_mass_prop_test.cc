@@ -30,7 +30,7 @@ const char kHistory[] =
     "Command: (";
 
 TEST_F(GetMassPropTest, AnswersFromTheDockedHostsHistory) {
-  const hosttree::Host host = hosttree::AddDockedHost(kHistory);
+  const hosttree::HostWindows host = hosttree::AddDockedHost(kHistory);
   EXPECT_EQ(GetMassProp(host.frame, 1), 12.25);
   EXPECT_EQ(GetMassProp(host.frame, 2), 3.5);
   EXPECT_EQ(GetMassProp(host.frame, 4), 250.0);
@@ -38,13 +38,13 @@ TEST_F(GetMassPropTest, AnswersFromTheDockedHostsHistory) {
 }
 
 TEST_F(GetMassPropTest, AnswersFromTheFloatingHostsHistory) {
-  const hosttree::Host host = hosttree::AddFloatingHost(kHistory);
+  const hosttree::HostWindows host = hosttree::AddFloatingHost(kHistory);
   EXPECT_EQ(GetMassProp(host.frame, 1), 12.25);
   EXPECT_EQ(GetMassProp(nullptr, 4), 250.0);
 }
 
 TEST_F(GetMassPropTest, KindsWithoutAnEntryStillSearchAndReadInFull) {
-  const hosttree::Host host = hosttree::AddDockedHost(kHistory);
+  const hosttree::HostWindows host = hosttree::AddDockedHost(kHistory);
   for (const uint32_t kind : {0u, 7u, 4294967295u}) {
     SCOPED_TRACE(kind);
     standin::ClearLog();
@@ -69,7 +69,7 @@ TEST_F(GetMassPropTest, FixedKindsAnswerWithNoHost) {
 }
 
 TEST_F(GetMassPropTest, SecondCallSeesOnlyTheChangedHistory) {
-  const hosttree::Host host = hosttree::AddDockedHost("Area = 5 (");
+  const hosttree::HostWindows host = hosttree::AddDockedHost("Area = 5 (");
   EXPECT_EQ(GetMassProp(host.frame, 1), 5.0);
   standin::SetText(host.history, "Volume = 8 (");
   EXPECT_EQ(GetMassProp(host.frame, 1), 0.0);
@@ -89,7 +89,7 @@ TEST_F(GetMassPropTest, LongHistoryAnswersFromItsNewestLines) {
     text += "Area Centroid = 4.5,2 (c)\r\nVolume = 1.5E+02 (v)\r\n";
     text += "Area = 7.25, Perimeter = 11.0 (newest)";
     standin::Reset();
-    const hosttree::Host host = hosttree::AddDockedHost(text);
+    const hosttree::HostWindows host = hosttree::AddDockedHost(text);
     EXPECT_EQ(GetMassProp(host.frame, 1), 7.25);
     EXPECT_EQ(GetMassProp(host.frame, 2), 4.5);
     EXPECT_EQ(GetMassProp(host.frame, 4), 150.0);
@@ -97,7 +97,7 @@ TEST_F(GetMassPropTest, LongHistoryAnswersFromItsNewestLines) {
 }
 
 TEST_F(GetMassPropTest, HistoryEndingInItsNumberKeepsItsLastCharacter) {
-  const hosttree::Host host = hosttree::AddDockedHost("Command: AREA\r\nArea = 77");
+  const hosttree::HostWindows host = hosttree::AddDockedHost("Command: AREA\r\nArea = 77");
   EXPECT_EQ(GetMassProp(host.frame, 1), 77.0);
   standin::SetText(host.history, "Volume = 1.5e5");
   EXPECT_EQ(GetMassProp(host.frame, 4), 150000.0);
@@ -156,7 +156,7 @@ TEST_F(GetMassPropTest, LongHistoryAnswersAsItsNewestWholeLinesWould) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     standin::Reset();
-    const hosttree::Host host = hosttree::AddDockedHost(c.text);
+    const hosttree::HostWindows host = hosttree::AddDockedHost(c.text);
     standin::BehaviourOf(host.history).wrapWidth = static_cast<int32_t>(c.wrap);
     for (const uint32_t kind : {1u, 2u, 4u}) {
       SCOPED_TRACE(kind);
@@ -177,7 +177,7 @@ TEST_F(GetMassPropTest, AnotherProgramsRichEditIsNotReadWhenNoHostRuns) {
 // Neither that bar nor a stale handle may answer for the first.
 TEST_F(GetMassPropTest, AnotherHostsFloatingBarDoesNotAnswer) {
   const HWND frame = standin::AddWindow(nullptr, "AfxFrameOrView42", "Drawing1", 300, 301);
-  const hosttree::Host other = hosttree::AddFloatingHost("Area = 99 (", 400, 401);
+  const hosttree::HostWindows other = hosttree::AddFloatingHost("Area = 99 (", 400, 401);
   const HWND gone = standin::AddWindow(nullptr, "AfxFrameOrView42", "Drawing2", 300, 301);
   standin::RemoveWindow(gone);
   EXPECT_EQ(GetMassProp(frame, 1), 0.0);

@@ -96,7 +96,6 @@ volatile double g_sink;  // keeps every answer alive
 std::vector<char> g_wholeText;
 void WholeCopy(HWND hwndHistory, LRESULT length) {
   g_wholeText.resize(static_cast<size_t>(length) + 1);
-  // WM_GETTEXT: at most capacity - 1 characters and a zero; answers the count copied.
   g_sink = static_cast<double>(SendMessageA(hwndHistory, WM_GETTEXT, g_wholeText.size(),
                                             reinterpret_cast<LPARAM>(g_wholeText.data())));
 }
@@ -116,7 +115,7 @@ void NewestLineAlone(HWND hwndHistory) {
   const LRESULT start = SendMessageA(hwndHistory, EM_LINEINDEX, static_cast<WPARAM>(count - 1), 0);
   const LRESULT chars = SendMessageA(hwndHistory, EM_LINELENGTH, static_cast<WPARAM>(start), 0);
   char text[600];
-  // EM_GETLINE: the buffer's first WORD holds its size; answers the characters copied.
+  // Twice the line: across processes only the first half of the size comes back right.
   const WORD size = static_cast<WORD>(std::min<LRESULT>(2 * (chars + 1), sizeof text));
   std::memcpy(text, &size, sizeof size);
   g_sink = static_cast<double>(SendMessageA(hwndHistory, EM_GETLINE,

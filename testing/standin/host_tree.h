@@ -13,7 +13,7 @@
 namespace hosttree {
 
 /// The windows of one host; |outer| is null in the docked layout.
-struct Host {
+struct HostWindows {
   HWND frame;    // the window a caller passes
   HWND outer;    // top-level "Command" window of the floating layout
   HWND bar;
@@ -22,10 +22,10 @@ struct Host {
 };
 
 /// Bar, pane and history control below |barParent|, the history holding |text|.
-inline Host AddBarBelow(HWND barParent, const std::string& text,
+inline HostWindows AddBarBelow(HWND barParent, const std::string& text,
                         DWORD processId = standin::kHostProcess,
                         DWORD threadId = standin::kHostThread) {
-  Host host{};
+  HostWindows host{};
   host.bar = standin::AddWindow(barParent, HOST_BAR_CLASS, HOST_COMMAND_TITLE, processId, threadId);
   host.pane =
       standin::AddWindow(host.bar, HOST_PANE_CLASS, HOST_COMMAND_TITLE, processId, threadId);
@@ -35,23 +35,23 @@ inline Host AddBarBelow(HWND barParent, const std::string& text,
 }
 
 /// The command bar docked in the host's main window.
-inline Host AddDockedHost(const std::string& text, DWORD processId = standin::kHostProcess,
+inline HostWindows AddDockedHost(const std::string& text, DWORD processId = standin::kHostProcess,
                           DWORD threadId = standin::kHostThread) {
   const HWND frame = standin::AddWindow(nullptr, "AfxFrameOrView42", "Drawing1", processId,
                                         threadId);
-  Host host = AddBarBelow(frame, text, processId, threadId);
+  HostWindows host = AddBarBelow(frame, text, processId, threadId);
   host.frame = frame;
   return host;
 }
 
 /// The command bar floating in the host's top-level "Command" window.
-inline Host AddFloatingHost(const std::string& text, DWORD processId = standin::kHostProcess,
+inline HostWindows AddFloatingHost(const std::string& text, DWORD processId = standin::kHostProcess,
                             DWORD threadId = standin::kHostThread) {
   const HWND frame = standin::AddWindow(nullptr, "AfxFrameOrView42", "Drawing1", processId,
                                         threadId);
   const HWND outer = standin::AddWindow(nullptr, HOST_OUTER_CLASS, HOST_COMMAND_TITLE,
                                         processId, threadId);
-  Host host = AddBarBelow(outer, text, processId, threadId);
+  HostWindows host = AddBarBelow(outer, text, processId, threadId);
   host.frame = frame;
   host.outer = outer;
   return host;

@@ -93,7 +93,6 @@ bool SampleHostProcess::FindWindows() {
   outer_ = floating_ ? FindTopLevelWindowOf(processId_, HOST_OUTER_CLASS) : nullptr;
   HWND barParent = floating_ ? outer_ : frame_;
   if (!frame_ || !barParent) return false;
-  // FindWindowExA: the first direct child of that class and title, null when none.
   HWND bar = FindWindowExA(barParent, nullptr, HOST_BAR_CLASS, barTitle_.c_str());
   HWND pane = bar ? FindWindowExA(bar, nullptr, HOST_PANE_CLASS, HOST_COMMAND_TITLE) : nullptr;
   history_ = pane ? FindWindowExA(pane, nullptr, HOST_HISTORY_CLASS, nullptr) : nullptr;
@@ -107,8 +106,7 @@ bool SampleHostProcess::SendCopyData(ULONG_PTR action, const std::string& bytes)
   data.cbData = static_cast<DWORD>(bytes.size());
   data.lpData = const_cast<char*>(bytes.data());
   DWORD_PTR answer = 0;
-  // SendMessageTimeoutA: nonzero when the host handled the message, its answer in
-  // |answer| (TRUE when it took the bytes); 0 on failure or timeout.
+  // The host answers TRUE when it took the bytes.
   return SendMessageTimeoutA(frame_, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
                              SMTO_NORMAL, kCopyDataTimeoutMs, &answer) != 0 &&
          answer == TRUE;

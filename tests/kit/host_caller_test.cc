@@ -78,7 +78,6 @@ const std::string kNodeProgram = kNodeFolder + "/node.exe";
 const std::string kNodeModules = kNodeFolder + "/app/node_modules";
 
 bool FileExists(const std::string& path) {
-  // GetFileAttributesA: INVALID_FILE_ATTRIBUTES when there is no such file.
   return GetFileAttributesA(path.c_str()) != INVALID_FILE_ATTRIBUTES;
 }
 
@@ -134,7 +133,6 @@ TEST(HostCallers, NodeScriptThroughKoffiGetsTheCCallersBits) {
   }
 
   wchar_t temp[MAX_PATH + 1] = {};
-  // GetTempPathW: the count copied, ending in a backslash; 0 on failure.
   ASSERT_NE(GetTempPathW(MAX_PATH + 1, temp), 0u);
   const std::wstring output =
       std::wstring(temp) + L"massprop-node-" + std::to_wstring(GetCurrentProcessId()) + L".txt";

@@ -297,7 +297,7 @@ TEST_F(MassPropQueryList, ABarWithNoHistoryBelowItShowsNone) {
   wc.lpfnWndProc = DefWindowProcA;
   wc.hInstance = GetModuleHandleA(nullptr);
   wc.lpszClassName = HOST_BAR_CLASS;
-  // RegisterClassA: 0 on failure, as when an earlier test registered it already.
+  // An earlier test may have registered the class already.
   RegisterClassA(&wc);
   const HWND frame = CreateWindowExA(0, "STATIC", "Bar Without History", WS_OVERLAPPEDWINDOW,
                                      0, 0, 100, 100, nullptr, nullptr, wc.hInstance, nullptr);
@@ -365,7 +365,6 @@ class MassPropQueryAlone : public ::testing::Test {
  protected:
   void SetUp() override {
     wchar_t temp[MAX_PATH + 1] = {};
-    // GetTempPathW: the count copied, ending in a backslash; 0 on failure.
     ASSERT_NE(GetTempPathW(MAX_PATH + 1, temp), 0u);
     folder_ = std::wstring(temp) + L"massprop-query-alone-" +
               std::to_wstring(GetCurrentProcessId()) + L"\\";
@@ -396,7 +395,6 @@ TEST_F(MassPropQueryAlone, ReportsAMissingLibrary) { ExpectUnusable("cannot load
 
 TEST_F(MassPropQueryAlone, ReportsAFileThatIsNoLibrary) {
   const std::wstring dll = folder_ + L"massprop.dll";
-  // CreateFileW: a new file, INVALID_HANDLE_VALUE on failure.
   const HANDLE file = CreateFileW(dll.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);

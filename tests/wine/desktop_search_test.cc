@@ -32,9 +32,9 @@ class Decoys {
     wc.lpfnWndProc = DefWindowProcA;
     wc.hInstance = instance;
     wc.lpszClassName = HOST_PANE_CLASS;
-    // RegisterClassA: 0 on failure (the class may be registered already by an earlier test).
+    // An earlier test may have registered the class already.
     RegisterClassA(&wc);
-    // LoadLibraryA: registers the global "RichEdit20W" class; null on failure.
+    // Registers the global "RichEdit20W" class.
     LoadLibraryA("riched20.dll");
     // A top-level window of the command pane's class titled "Command", outside any bar,
     // holding a history control.

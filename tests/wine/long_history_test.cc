@@ -124,8 +124,6 @@ TEST_F(LongHistoryTest, WrappedLines) {
 // True when the control breaks a display line right before the character at |index|
 // (rich edit indexes: a paragraph break counts one character).
 bool DisplayLineStartsAt(HWND hwnd, LRESULT index) {
-  // EM_LINEFROMCHAR: the display line holding that character. EM_LINEINDEX: the index of
-  // a display line's first character.
   const LRESULT line = SendMessageA(hwnd, EM_LINEFROMCHAR, static_cast<WPARAM>(index), 0);
   return line > 0 && SendMessageA(hwnd, EM_LINEINDEX, static_cast<WPARAM>(line), 0) == index;
 }

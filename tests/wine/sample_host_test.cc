@@ -17,14 +17,12 @@ namespace {
 
 std::string ClassOf(HWND hwnd) {
   char name[64] = {};
-  // GetClassNameA: the count copied without the NUL, 0 on failure.
   GetClassNameA(hwnd, name, sizeof name);
   return name;
 }
 
 std::string TitleOf(HWND hwnd) {
   char title[128] = {};
-  // GetWindowTextA: the count copied without the NUL; 0 for no title or on failure.
   GetWindowTextA(hwnd, title, sizeof title);
   return title;
 }
@@ -122,7 +120,6 @@ TEST(SampleHostTest, HistoryIsHandedOutWithCrLfLineEnds) {
 TEST(SampleHostTest, HistoryFromAFile) {
   char folder[MAX_PATH];
   char path[MAX_PATH];
-  // GetTempPathA: the count without the NUL, 0 on failure; GetTempFileNameA: 0 on failure.
   ASSERT_NE(GetTempPathA(MAX_PATH, folder), 0u);
   ASSERT_NE(GetTempFileNameA(folder, "msh", 0, path), 0u);
   FILE* file = std::fopen(path, "wb");

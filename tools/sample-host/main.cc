@@ -70,7 +70,7 @@ struct Options {
   std::string readyEvent;
 };
 
-struct Host {
+struct SampleHost {
   bool plainHistory = false;
   bool wrap = false;
   HWND frame = nullptr;
@@ -81,7 +81,7 @@ struct Host {
   std::string text;  // the history as handed out: ANSI bytes, CR LF line ends
 };
 
-Host g_host;
+SampleHost g_host;
 
 bool ParseOptions(int argc, char** argv, Options* options) {
   for (int i = 1; i < argc; ++i) {
@@ -121,8 +121,6 @@ bool ReadFileBytes(const std::string& path, std::string* bytes) {
 
 std::wstring ToWide(const std::string& bytes) {
   // The rich edit control keeps wide text; the bytes are in the ANSI code page.
-  // MultiByteToWideChar: with an output size of 0 it answers the count needed (no NUL
-  // here, as the length is given); 0 on failure.
   const int size = static_cast<int>(bytes.size());
   std::wstring wide;
   if (size == 0) return wide;
@@ -135,8 +133,8 @@ std::wstring ToWide(const std::string& bytes) {
 // Puts |bytes| at the end of the rich edit control's text.
 void AppendToRichEdit(const std::string& bytes) {
   const std::wstring wide = ToWide(bytes);
-  // EM_SETSEL: a start of -1 drops the selection and leaves the caret at the end.
-  // EM_REPLACESEL: wParam FALSE, no undo; also works on a read-only control.
+  // A start of -1 drops the selection and leaves the caret at the end; the replacement
+  // also goes into a read-only control.
   SendMessageW(g_host.history, EM_SETSEL, static_cast<WPARAM>(-1), -1);
   SendMessageW(g_host.history, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(wide.c_str()));
 }
@@ -149,7 +147,6 @@ void FillParent(HWND child, int top);
 // 45 seconds for 400,000 characters of short lines), but destroys a window at once.
 bool ClearRichEdit(std::string::size_type oldLength) {
   if (oldLength <= kClearInPlaceLimit) {
-    // WM_SETTEXT: replaces the whole text.
     SendMessageW(g_host.history, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
     return true;
   }
@@ -223,7 +220,6 @@ bool RegisterLocalClass(HINSTANCE instance, const char* name, WNDPROC proc) {
   wc.hCursor = LoadCursor(nullptr, IDC_ARROW);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
   wc.lpszClassName = name;
-  // RegisterClassA: the class atom, 0 on failure.
   return RegisterClassA(&wc) != 0;
 }
 
@@ -322,7 +318,7 @@ int main(int argc, char** argv) {
   ShowHistory(false, 0, g_host.text);
 
   if (!options.readyEvent.empty()) {
-    // CreateEventA: opens the event when it exists already; null on failure.
+    // Opens the event that the starting program made.
     HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, options.readyEvent.c_str());
     if (!ready) {
       std::fprintf(stderr, "sample-host: cannot open event %s\n", options.readyEvent.c_str());
@@ -333,7 +329,6 @@ int main(int argc, char** argv) {
   }
 
   MSG msg;
-  // GetMessageA: 0 on WM_QUIT, -1 on failure.
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
     TranslateMessage(&msg);
     DispatchMessageA(&msg);

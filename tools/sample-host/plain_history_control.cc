@@ -50,7 +50,6 @@ bool RegisterPlainHistoryClass(HINSTANCE instance) {
   wc.hCursor = LoadCursor(nullptr, IDC_IBEAM);
   wc.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1);
   wc.lpszClassName = "RichEdit20W";
-  // RegisterClassA: the class atom, 0 on failure.
   return RegisterClassA(&wc) != 0;
 }
 
