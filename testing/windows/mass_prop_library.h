@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "include/massprop.h"
+#include "testing/windows/result_lines.h"
 
 /// The DLL (MASSPROP_DLL_NAME, massprop.dll or massprop64.dll by this program's bitness)
 /// as a caller loads it at run time: LoadLibraryA by name, GetMassProp found
@@ -24,6 +25,11 @@ class MassPropLibrary {
   /// GetMassProp(hwndParent, kind) through the function found by name.
   double operator()(HWND hwndParent, unsigned int kind) const {
     return byName_(hwndParent, kind);
+  }
+
+  /// The answers of kinds 1, 2 and 4 under |hwndParent|.
+  MassProps Answers(HWND hwndParent) const {
+    return {byName_(hwndParent, 1), byName_(hwndParent, 2), byName_(hwndParent, 4)};
   }
 
  private:

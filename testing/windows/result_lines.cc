@@ -25,3 +25,7 @@ std::string FillerLines(std::size_t length) {
   }
   return out;
 }
+
+std::ostream& operator<<(std::ostream& out, const MassProps& props) {
+  return out << "{" << props.area << ", " << props.centroidX << ", " << props.volume << "}";
+}

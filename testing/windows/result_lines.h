@@ -2,6 +2,7 @@
 #define MASSPROP_TESTING_WINDOWS_RESULT_LINES_H_
 
 #include <cstddef>
+#include <ostream>
 #include <string>
 
 /// The three numbers a result block prints, each exact in binary.
@@ -9,7 +10,13 @@ struct MassProps {
   double area;
   double centroidX;
   double volume;
+  bool operator==(const MassProps& o) const {
+    return area == o.area && centroidX == o.centroidX && volume == o.volume;
+  }
 };
+
+/// "{area, centroid x, volume}", for test messages.
+std::ostream& operator<<(std::ostream& out, const MassProps& props);
 
 /// The lines the host prints for one query, CR LF ends, e.g.
 ///   Command: MASSPROP / Area = 7.250 / Area Centroid = -1.500,0.5 / Volume = 96.125 (tag)

@@ -35,9 +35,7 @@ class BoundedReadTest : public ::testing::Test {
   }
 
   void ExpectAnswers(const MassProps& props, const std::string& what) {
-    EXPECT_EQ(library_(host_.frame(), 1), props.area) << what;
-    EXPECT_EQ(library_(host_.frame(), 2), props.centroidX) << what;
-    EXPECT_EQ(library_(host_.frame(), 4), props.volume) << what;
+    EXPECT_EQ(library_.Answers(host_.frame()), props) << what;
   }
 
   MassPropLibrary library_;

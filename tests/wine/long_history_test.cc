@@ -61,15 +61,14 @@ class LongHistoryTest : public ::testing::Test {
     ASSERT_TRUE(host_.Start(options)) << host_.error();
   }
 
-  // The length the control reports, to know the test's history is the one intended.
+  // The length the control reports, to know the test's history is the one intended. In
+  // its wide form: for the 8-bit one Wine copies the whole text across once more.
   LRESULT ReportedLength() const {
-    return SendMessageA(host_.history(), WM_GETTEXTLENGTH, 0, 0);
+    return SendMessageW(host_.history(), WM_GETTEXTLENGTH, 0, 0);
   }
 
   void ExpectAnswers(const MassProps& props, const std::string& what) {
-    EXPECT_EQ(library_(host_.frame(), 1), props.area) << what;
-    EXPECT_EQ(library_(host_.frame(), 2), props.centroidX) << what;
-    EXPECT_EQ(library_(host_.frame(), 4), props.volume) << what;
+    EXPECT_EQ(library_.Answers(host_.frame()), props) << what;
   }
 
   MassPropLibrary library_;
