@@ -21,9 +21,16 @@
 
 namespace {
 
-enum TextKind { kRealistic, kAllParens, kNearMatches, kNoParen, kLabelsAtStart, kLongNumber };
-const char* const kTextNames[] = {"realistic", "all_parens", "near_matches", "no_paren",
-                                  "labels_at_start", "long_number"};
+enum TextKind {
+  kRealistic,
+  kAllParens,
+  kNearMatches,
+  kNoParen,
+  kLabelsAtStart,
+  kLongNumber
+};
+const char* const kTextNames[] = {"realistic", "all_parens",      "near_matches",
+                                  "no_paren",  "labels_at_start", "long_number"};
 
 const char* Label(uint32_t kind) {
   return kind == 1 ? "Area =" : kind == 2 ? "Area Centroid =" : "Volume =";
@@ -49,21 +56,25 @@ std::string Number(Lcg& r) {
 std::string Block(Lcg& r, bool results) {
   if (results) {
     return "Command: MEASURE\r\nPick regions: 1 picked\r\nArea = " + Number(r) +
-           " (square units)\r\nPerimeter = " + Number(r) + "\r\nArea Centroid = " + Number(r) +
-           "," + Number(r) + " (x,y)\r\nVolume = " + Number(r) + " (cubic units)\r\n";
+           " (square units)\r\nPerimeter = " + Number(r) +
+           "\r\nArea Centroid = " + Number(r) + "," + Number(r) +
+           " (x,y)\r\nVolume = " + Number(r) + " (cubic units)\r\n";
   }
   switch (r.Next(4)) {
     case 0:
       return "Command: LINE\r\nFirst point: " + Number(r) + "," + Number(r) +
-             "\r\nNext point (or Undo): " + Number(r) + "," + Number(r) + "\r\nNext point (or Undo): \r\n";
+             "\r\nNext point (or Undo): " + Number(r) + "," + Number(r) +
+             "\r\nNext point (or Undo): \r\n";
     case 1:
-      return "Command: CIRCLE\r\nCentre: " + Number(r) + "," + Number(r) + "\r\nRadius (or Diameter): " +
-             Number(r) + "\r\n";
+      return "Command: CIRCLE\r\nCentre: " + Number(r) + "," + Number(r) +
+             "\r\nRadius (or Diameter): " + Number(r) + "\r\n";
     case 2:
       return "Command: MOVE\r\nSelect objects: " + std::to_string(1 + r.Next(9)) +
-             " found\r\nSelect objects: \r\nBase point: 0,0\r\nSecond point: " + Number(r) + ",0\r\n";
+             " found\r\nSelect objects: \r\nBase point: 0,0\r\nSecond point: " + Number(r) +
+             ",0\r\n";
     default:
-      return "Command: ZOOM\r\nAll, Extents, Window (or real time): E\r\nRegenerating model.\r\n";
+      return "Command: ZOOM\r\nAll, Extents, Window (or real time): E\r\nRegenerating "
+             "model.\r\n";
   }
 }
 
@@ -99,7 +110,8 @@ std::string MakeText(TextKind text, size_t size) {
       return s;
     }
     case kLabelsAtStart: {
-      const std::string head = "Area = 1.5 (u)\r\nArea Centroid = 2,3 (x,y)\r\nVolume = 4 (u)\r\n";
+      const std::string head =
+          "Area = 1.5 (u)\r\nArea Centroid = 2,3 (x,y)\r\nVolume = 4 (u)\r\n";
       return (head + RealisticHistory(size, false)).substr(0, size);
     }
     case kLongNumber: {
@@ -141,7 +153,8 @@ double BestNanoseconds(F f, int reps) {
   for (int batch = 0; batch < 7; ++batch) {
     const auto start = std::chrono::steady_clock::now();
     for (int i = 0; i < reps; ++i) f();
-    const std::chrono::duration<double, std::nano> d = std::chrono::steady_clock::now() - start;
+    const std::chrono::duration<double, std::nano> d =
+        std::chrono::steady_clock::now() - start;
     best = std::min(best, d.count() / reps);
   }
   return best;
@@ -156,7 +169,8 @@ void Call(benchmark::State& state) {
 
   // Analysis and floor, measured alike and side by side.
   const int reps = 200;
-  const double analysis = BestNanoseconds([&] { benchmark::DoNotOptimize(Analyse(b, transcript, kind, true)); }, reps);
+  const double analysis = BestNanoseconds(
+      [&] { benchmark::DoNotOptimize(Analyse(b, transcript, kind, true)); }, reps);
   const double floor = BestNanoseconds([&] { Floor(b, transcript, Label(kind)); }, reps);
   state.SetLabel(std::string(kTextNames[text]) + " kind " + std::to_string(kind));
   state.counters["analysis_ns"] = analysis;
@@ -173,7 +187,8 @@ void Scan(benchmark::State& state) {
   const std::string transcript = MakeText(text, size);
   Buffers b;
   for (auto _ : state) benchmark::DoNotOptimize(Analyse(b, transcript, kind, false));
-  const double analysis = BestNanoseconds([&] { benchmark::DoNotOptimize(Analyse(b, transcript, kind, false)); }, 200);
+  const double analysis = BestNanoseconds(
+      [&] { benchmark::DoNotOptimize(Analyse(b, transcript, kind, false)); }, 200);
   state.SetLabel(std::string(kTextNames[text]) + " kind " + std::to_string(kind) + ", " +
                  std::to_string(size) + " bytes");
   state.counters["ns_per_byte"] = analysis / static_cast<double>(size);
@@ -194,8 +209,8 @@ BENCHMARK(Call)
 void ScanArguments(benchmark::internal::Benchmark* b) {
   b->ArgNames({"text", "kind", "bytes"});
   const int sizes[] = {8000, 16000, 32000, 65000};
-  const int64_t texts[][2] = {{kAllParens, 1}, {kNearMatches, 1}, {kNearMatches, 2},
-                              {kNoParen, 1}, {kLabelsAtStart, 1}, {kLongNumber, 1}};
+  const int64_t texts[][2] = {{kAllParens, 1}, {kNearMatches, 1},   {kNearMatches, 2},
+                              {kNoParen, 1},   {kLabelsAtStart, 1}, {kLongNumber, 1}};
   for (const auto& t : texts) {
     for (int size : sizes) b->Args({t[0], t[1], size});
   }

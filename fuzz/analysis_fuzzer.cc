@@ -78,13 +78,29 @@ void ExpectedNumberText(const char* transcript, int32_t length, uint32_t kind, c
   const char* label = nullptr;
   int32_t offset = 0;
   switch (kind) {
-    case 1: label = "Area ="; offset = 7; break;
-    case 2: label = "Area Centroid ="; offset = 16; break;
-    case 4: label = "Volume ="; offset = 9; break;
-    case 3: out[0] = '3'; return;
-    case 5: out[0] = '5'; return;
-    case 6: out[0] = '6'; return;
-    default: return;
+    case 1:
+      label = "Area =";
+      offset = 7;
+      break;
+    case 2:
+      label = "Area Centroid =";
+      offset = 16;
+      break;
+    case 4:
+      label = "Volume =";
+      offset = 9;
+      break;
+    case 3:
+      out[0] = '3';
+      return;
+    case 5:
+      out[0] = '5';
+      return;
+    case 6:
+      out[0] = '6';
+      return;
+    default:
+      return;
   }
   const int32_t p = LastMatch(transcript, length, label);
   if (p < 0) return;  // no label, no number
@@ -97,7 +113,8 @@ void ExpectedNumberText(const char* transcript, int32_t length, uint32_t kind, c
       NumberEnd(transcript + start, end - start) > NUMBER_TEXT_CAPACITY - 1) {
     return;
   }
-  const int32_t n = end - start < NUMBER_TEXT_CAPACITY - 1 ? end - start : NUMBER_TEXT_CAPACITY - 1;
+  const int32_t n =
+      end - start < NUMBER_TEXT_CAPACITY - 1 ? end - start : NUMBER_TEXT_CAPACITY - 1;
   for (int32_t i = 0; i < n; ++i) out[i] = transcript[start + i];
 }
 
@@ -148,7 +165,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const uint8_t* body = data + 3;
   const size_t bodySize = size - 3;
   size_t n = asked > bodySize ? asked : bodySize;
-  if (n > static_cast<size_t>(TRANSCRIPT_CAPACITY)) n = static_cast<size_t>(TRANSCRIPT_CAPACITY);
+  if (n > static_cast<size_t>(TRANSCRIPT_CAPACITY))
+    n = static_cast<size_t>(TRANSCRIPT_CAPACITY);
   const auto length = static_cast<int32_t>(n);
 
   std::unique_ptr<char[]> transcript(new char[n]);

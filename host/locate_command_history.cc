@@ -24,9 +24,10 @@ HWND FindOuterOfHost(HWND hwndParent) {
   DWORD hostProcess = 0;
   if (GetWindowThreadProcessId(hwndParent, &hostProcess) == 0) return nullptr;
   // Each search goes on from the one after |hwndOuter|.
-  for (HWND hwndOuter = FindWindowExA(nullptr, nullptr, HOST_OUTER_CLASS, HOST_COMMAND_TITLE);
-       hwndOuter != nullptr;
-       hwndOuter = FindWindowExA(nullptr, hwndOuter, HOST_OUTER_CLASS, HOST_COMMAND_TITLE)) {
+  for (HWND hwndOuter =
+           FindWindowExA(nullptr, nullptr, HOST_OUTER_CLASS, HOST_COMMAND_TITLE);
+       hwndOuter != nullptr; hwndOuter = FindWindowExA(nullptr, hwndOuter, HOST_OUTER_CLASS,
+                                                       HOST_COMMAND_TITLE)) {
     DWORD process = 0;
     GetWindowThreadProcessId(hwndOuter, &process);
     if (process == hostProcess) return hwndOuter;
@@ -46,8 +47,9 @@ HWND LocateCommandHistory(HWND hwndParent, HistoryLookup* lookup) {
   // A floating bar sits under its host's top-level "Command" window. With no window to
   // follow, the first such window stands for the host (FindWindowA: the first top-level
   // match or null).
-  const HWND hwndOuter = hwndParent == nullptr ? FindWindowA(HOST_OUTER_CLASS, HOST_COMMAND_TITLE)
-                                               : FindOuterOfHost(hwndParent);
+  const HWND hwndOuter = hwndParent == nullptr
+                             ? FindWindowA(HOST_OUTER_CLASS, HOST_COMMAND_TITLE)
+                             : FindOuterOfHost(hwndParent);
   if (hwndOuter == nullptr) return nullptr;
   *lookup = HistoryLookup();
   lookup->outer = hwndOuter;

@@ -4,9 +4,9 @@
 
 #include <vector>
 
+#include "host/window_names.h"
 #include "testing/standin/host_tree.h"
 #include "testing/standin/window_system.h"
-#include "host/window_names.h"
 
 namespace {
 
@@ -26,17 +26,17 @@ class LocateCommandHistoryTest : public ::testing::Test {
 TEST_F(LocateCommandHistoryTest, DockedBarTakesThreeLookupsBelowTheWindowPassed) {
   const hosttree::HostWindows host = hosttree::AddDockedHost("x");
   EXPECT_EQ(LocateCommandHistory(host.frame), host.history);
-  EXPECT_EQ(Lookups(), (std::vector<Lookup>{Bar(host.frame), Pane(host.bar),
-                                            History(host.pane)}));
+  EXPECT_EQ(Lookups(),
+            (std::vector<Lookup>{Bar(host.frame), Pane(host.bar), History(host.pane)}));
 }
 
 TEST_F(LocateCommandHistoryTest, FloatingBarIsFoundBelowTheTopLevelCommandWindow) {
   const hosttree::HostWindows host = hosttree::AddFloatingHost("x");
   EXPECT_EQ(LocateCommandHistory(host.frame), host.history);
   // The docked chain ends at its first link: there is no bar to look into.
-  EXPECT_EQ(Lookups(), (std::vector<Lookup>{Bar(host.frame), OuterAfter(nullptr),
-                                            Bar(host.outer), Pane(host.bar),
-                                            History(host.pane)}));
+  EXPECT_EQ(Lookups(),
+            (std::vector<Lookup>{Bar(host.frame), OuterAfter(nullptr), Bar(host.outer),
+                                 Pane(host.bar), History(host.pane)}));
 }
 
 TEST_F(LocateCommandHistoryTest, DockedBarWithoutControlFallsBackAfterSevenLookups) {
@@ -160,9 +160,9 @@ TEST_F(LocateCommandHistoryTest, FloatingBarIsTakenOnlyFromTheProcessOfTheWindow
 
   standin::ClearLog();
   LocateCommandHistory(c.frame);
-  EXPECT_EQ(Lookups(), (std::vector<Lookup>{Bar(c.frame), OuterAfter(nullptr),
-                                            OuterAfter(b.outer), Bar(c.outer), Pane(c.bar),
-                                            History(c.pane)}));
+  EXPECT_EQ(Lookups(),
+            (std::vector<Lookup>{Bar(c.frame), OuterAfter(nullptr), OuterAfter(b.outer),
+                                 Bar(c.outer), Pane(c.bar), History(c.pane)}));
   standin::ClearLog();
   LocateCommandHistory(frameA);  // walks all three windows and finds none of its own
   EXPECT_EQ(Lookups().size(), 5u);

@@ -192,7 +192,8 @@ int32_t Read(HistoryChannel* channel, char* transcript, int32_t capacity, const 
   // WM_GETTEXT converts to the ANSI code page, where a character may take several bytes;
   // its capacity counts the terminating zero.
   CPINFO info;
-  const UINT perChar = GetCPInfo(CP_ACP, &info) && info.MaxCharSize > 1 ? info.MaxCharSize : 1;
+  const UINT perChar =
+      GetCPInfo(CP_ACP, &info) && info.MaxCharSize > 1 ? info.MaxCharSize : 1;
   const unsigned long long bytes = static_cast<unsigned long long>(chars) * perChar + 1;
   if (bytes <= static_cast<unsigned long long>(capacity)) {
     LRESULT copied = 0;
@@ -201,7 +202,8 @@ int32_t Read(HistoryChannel* channel, char* transcript, int32_t capacity, const 
       report->answered = false;
       return Unanswered(transcript, capacity);
     }
-    return static_cast<int32_t>(std::clamp<LRESULT>(copied, 0, static_cast<LRESULT>(bytes - 1)));
+    return static_cast<int32_t>(
+        std::clamp<LRESULT>(copied, 0, static_cast<LRESULT>(bytes - 1)));
   }
   // A long history: WM_GETTEXT would give its oldest text, the answers are at its end.
   report->way = ReadReport::Way::kNoLines;

@@ -15,11 +15,11 @@ struct ReadReport {
   };
   LRESULT reportedChars = 0;  // the wide WM_GETTEXTLENGTH; -1 when unanswered
   Way way = Way::kWhole;
-  int lines = 0;              // newest lines read
+  int lines = 0;                     // newest lines read
   unsigned long long copyBytes = 0;  // the whole copy's block
-  bool answered = true;       // false: a message failed or timed out, or no block
-  int messages = 0;           // sent to the control
-  DWORD milliseconds = 0;     // the call's waits, across processes
+  bool answered = true;              // false: a message failed or timed out, or no block
+  int messages = 0;                  // sent to the control
+  DWORD milliseconds = 0;            // the call's waits, across processes
 };
 
 /// Copies the text of |hwndHistory| (null allowed) into |transcript|, which holds

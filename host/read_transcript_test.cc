@@ -118,10 +118,11 @@ TEST_F(ReadTranscriptTest, MissingOrHungControlGivesAnEmptyTranscript) {
   };
   const Failure failures[] = {
       {"no control", [](const hosttree::HostWindows&) {}, true, 2},
-      {"control gone", [](const hosttree::HostWindows& h) { standin::RemoveWindow(h.history); },
-       false, 2},
+      {"control gone",
+       [](const hosttree::HostWindows& h) { standin::RemoveWindow(h.history); }, false, 2},
       // The first wait spends the call's budget: nothing more is sent.
-      {"host hung", [](const hosttree::HostWindows& h) { standin::BehaviourOf(h.history).hung = true; },
+      {"host hung",
+       [](const hosttree::HostWindows& h) { standin::BehaviourOf(h.history).hung = true; },
        false, 1},
       {"control gone between the messages",
        [](const hosttree::HostWindows& h) {
@@ -165,8 +166,8 @@ TEST_F(ReadTranscriptTest, MissingOrHungControlGivesAnEmptyTranscript) {
 // A control owned by another thread of the caller's own process gets our buffer pointer
 // itself; a send that timed out would let that thread write into it after we returned.
 TEST_F(ReadTranscriptTest, ControlOfTheCallersOwnProcessIsNeverLeftWithOurBuffer) {
-  const hosttree::HostWindows host = hosttree::AddDockedHost("Area = 2.5 (", standin::kCallerProcess,
-                                                      standin::kCallerThread + 1);
+  const hosttree::HostWindows host = hosttree::AddDockedHost(
+      "Area = 2.5 (", standin::kCallerProcess, standin::kCallerThread + 1);
   standin::BehaviourOf(host.history).hung = true;  // busy for longer than any timeout
   standin::BehaviourOf(host.history).answerMs = 4000;
   Buffer buffer;
@@ -186,8 +187,8 @@ TEST_F(ReadTranscriptTest, ControlOfTheCallersOwnProcessIsNeverLeftWithOurBuffer
 std::string ResultLines(size_t total, const std::string& newest) {
   std::string text;
   for (int i = 0; text.size() + newest.size() < total; ++i) {
-    text += "Area = " + std::to_string(i) + ".5, Perimeter = 11.0 (line " + std::to_string(i) +
-            ")\r\n";
+    text += "Area = " + std::to_string(i) + ".5, Perimeter = 11.0 (line " +
+            std::to_string(i) + ")\r\n";
   }
   return text + newest;
 }
@@ -209,8 +210,8 @@ TEST_F(ReadTranscriptTest, AllMessagesOfACallShareOneBudget) {
   const Slow cases[] = {
       {"short history, answers in time", "Area = 5 (", 2400, true},
       {"short history, too slow together", "Area = 5 (", 2600, false},
-      {"long history, the label in its newest line", ResultLines(100000, "Area = 7 (x)"), 900,
-       true},
+      {"long history, the label in its newest line", ResultLines(100000, "Area = 7 (x)"),
+       900, true},
       {"long history, every message slow", LabelFarBack(96000, "Command: "), 100, true},
       {"long history, too slow together", LabelFarBack(96000, "Command: "), 600, false},
   };
@@ -237,10 +238,12 @@ TEST_F(ReadTranscriptTest, AllMessagesOfACallShareOneBudget) {
 }
 
 TEST_F(ReadTranscriptTest, SendThatEatsTheBudgetLeavesTheRestOfTheCallNoTime) {
-  const hosttree::HostWindows host = hosttree::AddDockedHost(LabelFarBack(100000, "Command: "));
+  const hosttree::HostWindows host =
+      hosttree::AddDockedHost(LabelFarBack(100000, "Command: "));
   const HWND history = host.history;
   standin::BehaviourOf(history).onMessage = [history](UINT msg, WPARAM) {
-    standin::BehaviourOf(history).answerMs = msg == EM_GETLINECOUNT ? HISTORY_CALL_BUDGET_MS : 0;
+    standin::BehaviourOf(history).answerMs =
+        msg == EM_GETLINECOUNT ? HISTORY_CALL_BUDGET_MS : 0;
   };
   Buffer buffer;
   EXPECT_EQ(Read(history, &buffer), 0);
@@ -333,8 +336,9 @@ TEST_F(ReadTranscriptTest, LongHistoryStopsAtTheNewestLabelWhateverItsLength) {
 
 // The lines tried before the whole copy grow with the history, whose copy costs more.
 TEST_F(ReadTranscriptTest, LinesTriedBeforeTheWholeCopyGrowWithTheHistory) {
-  const std::string tail = "Area = 7.25 (newest)\r\nSelect a region: R1\r\nCommand: AREA\r\n"
-                           "Regenerating model.\r\nCommand: ";
+  const std::string tail =
+      "Area = 7.25 (newest)\r\nSelect a region: R1\r\nCommand: AREA\r\n"
+      "Regenerating model.\r\nCommand: ";
   struct Case {
     size_t total;
     bool copiedWhole;
@@ -346,13 +350,15 @@ TEST_F(ReadTranscriptTest, LinesTriedBeforeTheWholeCopyGrowWithTheHistory) {
     Buffer buffer;
     const int32_t length = Read(host.history, &buffer);
     EXPECT_EQ(standin::LargestAllocation() > 0, c.copiedWhole);
-    EXPECT_EQ(buffer.Text(static_cast<size_t>(length)).substr(0, 12), c.copiedWhole ? "Command: RED" : "Area = 7.25 ");
+    EXPECT_EQ(buffer.Text(static_cast<size_t>(length)).substr(0, 12),
+              c.copiedWhole ? "Command: RED" : "Area = 7.25 ");
   }
 }
 
 TEST_F(ReadTranscriptTest, LongHistoryWithWrappedLinesJoinsThemAsTheTextHasThem) {
   // The label is split over two display lines of 16 characters.
-  const std::string text = ResultLines(120000, "Command: AREA\r\nxxxxxxxxxxxxxxArea = 7.25 (n)");
+  const std::string text =
+      ResultLines(120000, "Command: AREA\r\nxxxxxxxxxxxxxxArea = 7.25 (n)");
   const hosttree::HostWindows host = hosttree::AddDockedHost(text);
   standin::BehaviourOf(host.history).wrapWidth = 16;
   Buffer buffer;
@@ -362,7 +368,8 @@ TEST_F(ReadTranscriptTest, LongHistoryWithWrappedLinesJoinsThemAsTheTextHasThem)
 }
 
 TEST_F(ReadTranscriptTest, KindsWithoutALabelReadNoLinesOfALongHistory) {
-  const hosttree::HostWindows host = hosttree::AddDockedHost(ResultLines(200000, "Command: "));
+  const hosttree::HostWindows host =
+      hosttree::AddDockedHost(ResultLines(200000, "Command: "));
   Buffer buffer;
   EXPECT_EQ(Read(host.history, &buffer, nullptr), 0);
   EXPECT_TRUE(buffer.ZeroFrom(0));
@@ -380,18 +387,21 @@ TEST_F(ReadTranscriptTest, LongHistoryIsCopiedWholeWhenItsLinesCannotBeTrusted) 
   };
   const auto none = [](HWND) {};
   const Case cases[] = {
-      {"label 30,000 bytes back", LabelFarBack(100000, "") + "Area = 3 (x)\r\n" +
-                                      LabelFarBack(30000, "Command: ").substr(21),
+      {"label 30,000 bytes back",
+       LabelFarBack(100000, "") + "Area = 3 (x)\r\n" +
+           LabelFarBack(30000, "Command: ").substr(21),
        none},
       {"no label at all", std::string(70000, '-') + "\r\nCommand: ", none},
       {"label 30,000 bytes back, 2,000,000 characters",
-       LabelFarBack(1970000, "Area = 3 (x)\r\n") + LabelFarBack(30000, "Command: ").substr(21),
+       LabelFarBack(1970000, "Area = 3 (x)\r\n") +
+           LabelFarBack(30000, "Command: ").substr(21),
        none},
       {"EM_GETLINE brings back less than the line holds",
        ResultLines(100000, "Command: AREA Area = 7.25 (newest)"),
        [](HWND history) { standin::BehaviourOf(history).lineCopyLimit = 20; }},
       {"an older line brought back short, the label in what came",
-       ResultLines(100000, "Area = 7.25 (newest) " + std::string(40, '-') + "\r\nCommand: "),
+       ResultLines(100000,
+                   "Area = 7.25 (newest) " + std::string(40, '-') + "\r\nCommand: "),
        [](HWND history) { standin::BehaviourOf(history).lineCopyLimit = 30; }},
       {"an older line brought back short, the label in what did not",
        ResultLines(100000, std::string(40, '-') + " Area = 7.25 (newest)\r\nCommand: "),
@@ -439,7 +449,8 @@ TEST_F(ReadTranscriptTest, WholeCopyForADoubleByteCodePageHasRoomForTwoBytesACha
 }
 
 TEST_F(ReadTranscriptTest, FailedAllocationGivesAnEmptyTranscript) {
-  const hosttree::HostWindows host = hosttree::AddDockedHost(LabelFarBack(100000, "Command: "));
+  const hosttree::HostWindows host =
+      hosttree::AddDockedHost(LabelFarBack(100000, "Command: "));
   standin::FailAllocations(true);
   Buffer buffer;
   EXPECT_EQ(Read(host.history, &buffer), 0);
@@ -466,14 +477,17 @@ TEST_F(ReadTranscriptTest, LongHistoryOfTheCallersOwnProcessIsReadUnbounded) {
 
 TEST_F(ReadTranscriptTest, LineMessageUnansweredDuringALongReadGivesAnEmptyTranscript) {
   for (const bool late : {false, true}) {
-    for (const UINT failAt : {static_cast<UINT>(EM_GETLINECOUNT), static_cast<UINT>(EM_LINEINDEX),
-                              static_cast<UINT>(EM_LINELENGTH), static_cast<UINT>(EM_GETLINE),
-                              static_cast<UINT>(WM_GETTEXT)}) {
-      SCOPED_TRACE(testing::Message() << "message " << failAt << (late ? ", answered late" : ""));
+    for (const UINT failAt :
+         {static_cast<UINT>(EM_GETLINECOUNT), static_cast<UINT>(EM_LINEINDEX),
+          static_cast<UINT>(EM_LINELENGTH), static_cast<UINT>(EM_GETLINE),
+          static_cast<UINT>(WM_GETTEXT)}) {
+      SCOPED_TRACE(testing::Message()
+                   << "message " << failAt << (late ? ", answered late" : ""));
       // A host that hangs as it answers holds up only the messages after that one.
       if (failAt == WM_GETTEXT && !late) continue;
       standin::Reset();
-      const hosttree::HostWindows host = hosttree::AddDockedHost(LabelFarBack(100000, "Command: "));
+      const hosttree::HostWindows host =
+          hosttree::AddDockedHost(LabelFarBack(100000, "Command: "));
       const HWND history = host.history;
       int seen = 0;
       // The third message of that kind (the first of those sent once) goes unanswered:
@@ -522,20 +536,22 @@ TEST_F(ReadTranscriptTest, ControlFillingTheWholeSizeIsNotTrusted) {
 TEST_F(ReadTranscriptTest, HistoryChangingBetweenMessagesStaysInsideTheBuffer) {
   struct Change {
     const char* name;
-    UINT at;      // the message before which the host changes it; 0: any line message
-    int every;    // every that many of those messages
-    int times;    // at most that often; 0: no limit
+    UINT at;    // the message before which the host changes it; 0: any line message
+    int every;  // every that many of those messages
+    int times;  // at most that often; 0: no limit
     std::string (*change)(const std::string& text, int n);
     bool onlyGrows;
   };
   const Change changes[] = {
       {"prints a line every few messages", 0, 2, 0,
-       [](const std::string& t, int n) { return t + "Volume = " + std::to_string(n) + " (\r\n"; },
+       [](const std::string& t, int n) {
+         return t + "Volume = " + std::to_string(n) + " (\r\n";
+       },
        true},
       {"extends its last line before EM_GETLINE", EM_GETLINE, 1, 0,
        [](const std::string& t, int) { return t + "x"; }, true},
-      {"is cleared", EM_LINELENGTH, 1, 1, [](const std::string&, int) { return std::string(); },
-       false},
+      {"is cleared", EM_LINELENGTH, 1, 1,
+       [](const std::string&, int) { return std::string(); }, false},
       {"becomes one long line", EM_GETLINE, 2, 1,
        [](const std::string&, int) { return std::string(300000, 'z'); }, false},
       {"loses its older half, again and again", EM_LINEINDEX, 2, 3,
@@ -546,7 +562,8 @@ TEST_F(ReadTranscriptTest, HistoryChangingBetweenMessagesStaysInsideTheBuffer) {
   for (const Change& c : changes) {
     SCOPED_TRACE(c.name);
     standin::Reset();
-    const hosttree::HostWindows host = hosttree::AddDockedHost(LabelFarBack(200000, "Command: "));
+    const hosttree::HostWindows host =
+        hosttree::AddDockedHost(LabelFarBack(200000, "Command: "));
     const HWND history = host.history;
     int n = 0;
     standin::BehaviourOf(history).onMessage = [history, &c, &n](UINT msg, WPARAM) {

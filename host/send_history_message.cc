@@ -24,11 +24,10 @@ bool Send(HistoryChannel* channel, bool wide, UINT msg, WPARAM wParam, LPARAM lP
   if (remaining == 0) return false;
   DWORD_PTR result = 0;
   // SMTO_ABORTIFHUNG: no wait at all for a thread the system already counts as hung.
-  const LRESULT sent =
-      wide ? SendMessageTimeoutW(channel->hwnd, msg, wParam, lParam, SMTO_ABORTIFHUNG,
-                                 remaining, &result)
-           : SendMessageTimeoutA(channel->hwnd, msg, wParam, lParam, SMTO_ABORTIFHUNG,
-                                 remaining, &result);
+  const LRESULT sent = wide ? SendMessageTimeoutW(channel->hwnd, msg, wParam, lParam,
+                                                  SMTO_ABORTIFHUNG, remaining, &result)
+                            : SendMessageTimeoutA(channel->hwnd, msg, wParam, lParam,
+                                                  SMTO_ABORTIFHUNG, remaining, &result);
   if (sent == 0) return false;
   *answer = static_cast<LRESULT>(result);
   return true;

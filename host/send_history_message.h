@@ -13,8 +13,8 @@ constexpr int HISTORY_MESSAGE_LIMIT = 64;
 /// A history control, how its answers are awaited, and what the call has left to spend.
 struct HistoryChannel {
   HWND hwnd;
-  bool bounded;       // false for a window of the caller's own process: wait for the answer
-  DWORD startTicks;   // GetTickCount() when the call opened the channel
+  bool bounded;      // false for a window of the caller's own process: wait for the answer
+  DWORD startTicks;  // GetTickCount() when the call opened the channel
   int messagesLeft;
 };
 

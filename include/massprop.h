@@ -48,7 +48,7 @@ enum {
 double WINAPI GetMassProp(HWND hwndParent, unsigned int kind);
 
 /** The type of GetMassProp, for callers that find it with GetProcAddress. */
-typedef double(WINAPI *PFN_GETMASSPROP)(HWND hwndParent, unsigned int kind);
+typedef double(WINAPI* PFN_GETMASSPROP)(HWND hwndParent, unsigned int kind);
 
 #ifdef __cplusplus
 }

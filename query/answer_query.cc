@@ -13,8 +13,8 @@ int32_t Position(const char* transcript, int32_t length, const char* pattern) {
   const int32_t at = FindLastSubstring(transcript, pattern, length);
   const size_t size = std::strlen(pattern);
   if (at > 0) return at;
-  const bool atStart = static_cast<size_t>(length) >= size &&
-                       std::memcmp(transcript, pattern, size) == 0;
+  const bool atStart =
+      static_cast<size_t>(length) >= size && std::memcmp(transcript, pattern, size) == 0;
   return atStart ? 0 : -1;
 }
 

@@ -13,7 +13,7 @@
 struct QueryTrace {
   HistoryLookup lookup;
   ReadReport read;
-  int32_t length = 0;  // of the transcript analysed
+  int32_t length = 0;   // of the transcript analysed
   int32_t anchor = -1;  // the last "(" in it; -1 when none
   int32_t label = -1;   // the kind's last label in it; -1 when none or the kind has none
   char numberText[NUMBER_TEXT_CAPACITY] = {};

@@ -58,9 +58,9 @@ class DefaultFloatingPoint {
 
 double ConvertNumberText(const char* numberText) {
   const void* nul = std::memchr(numberText, 0, NUMBER_TEXT_CAPACITY);
-  const int32_t length = nul != nullptr
-                             ? static_cast<int32_t>(static_cast<const char*>(nul) - numberText)
-                             : NUMBER_TEXT_CAPACITY;
+  const int32_t length =
+      nul != nullptr ? static_cast<int32_t>(static_cast<const char*>(nul) - numberText)
+                     : NUMBER_TEXT_CAPACITY;
   const NumberScan scan = ScanNumber(numberText, length);
   if (scan.end == 0) return 0.0;
 

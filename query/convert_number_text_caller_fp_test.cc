@@ -21,7 +21,8 @@
 #if defined(__SANITIZE_ADDRESS__)
 // From the sanitizers' public allocator interface (not every compiler ships its header).
 extern "C" int __sanitizer_install_malloc_and_free_hooks(
-    void (*mallocHook)(const volatile void*, size_t), void (*freeHook)(const volatile void*));
+    void (*mallocHook)(const volatile void*, size_t),
+    void (*freeHook)(const volatile void*));
 #endif
 
 // Every operator new of this program is counted.
@@ -80,9 +81,16 @@ struct Edge {
   double value;
 };
 const Edge kEdges[] = {
-    {"1e999", kInf}, {"-1e999", -kInf}, {"1.7976931348623159e308", kInf},
-    {"1e-999", 0.0}, {"-1e-400", -0.0}, {"4.9e-324", std::numeric_limits<double>::denorm_min()},
-    {"0e99999", 0.0}, {"", 0.0}, {"nan", 0.0}, {"-inf", 0.0},
+    {"1e999", kInf},
+    {"-1e999", -kInf},
+    {"1.7976931348623159e308", kInf},
+    {"1e-999", 0.0},
+    {"-1e-400", -0.0},
+    {"4.9e-324", std::numeric_limits<double>::denorm_min()},
+    {"0e99999", 0.0},
+    {"", 0.0},
+    {"nan", 0.0},
+    {"-inf", 0.0},
 };
 
 std::vector<NumberTextCase> AllCases() {
@@ -105,9 +113,9 @@ struct FloatingPointState {
 #define CALLER_SETTINGS_KNOWN 1
 
 // 32-bit x86, and x86-64 Windows (massprop64.dll): a caller may set the x87 and MXCSR
-// as it likes. x87 control word: exception masks in bits 0-5 (invalid 0, zero-divide 2, overflow 3),
-// precision control in bits 8-9 (3: 64 bits, 2: 53 bits), rounding in bits 10-11.
-// MXCSR: flags in bits 0-5, masks in bits 7-12, rounding in bits 13-14.
+// as it likes. x87 control word: exception masks in bits 0-5 (invalid 0, zero-divide 2,
+// overflow 3), precision control in bits 8-9 (3: 64 bits, 2: 53 bits), rounding in bits
+// 10-11. MXCSR: flags in bits 0-5, masks in bits 7-12, rounding in bits 13-14.
 struct CallerSettings {
   const char* name;
   uint16_t controlWord;
@@ -149,8 +157,8 @@ FloatingPointState CurrentState() {
   // the denormal-operand flag (bit 1): a subnormal result is returned in st(0), and the
   // load that puts it there raises that flag after the callee is done; C's <fenv.h>
   // knows no such exception.
-  return {ControlWord() | (mxcsr & ~0x3Fu) << 16,
-          (StatusWord() & 0x38FDu) | (mxcsr & 0x3Fu) << 16};
+  return {ControlWord() | (mxcsr & ~0x3Fu) << 16, (StatusWord() & 0x38FDu) | (mxcsr & 0x3Fu)
+                                                                                 << 16};
 }
 
 class CallerFloatingPoint {
@@ -247,9 +255,10 @@ TEST(ConvertNumberTextCallerFpTest, AnswersAndSettingsSurviveTheCallersSettings)
     EXPECT_EQ(disturbed.size(), 0u);
     for (size_t k = 0; k < disturbed.size() && k < 10; ++k) {
       const Disturbed& d = disturbed[k];
-      ADD_FAILURE() << "settings or flags changed by \"" << Escaped(cases[d.index].text) << "\": "
-                    << std::hex << "control " << d.before.control << " -> " << d.after.control
-                    << ", flags " << d.before.flags << " -> " << d.after.flags;
+      ADD_FAILURE() << "settings or flags changed by \"" << Escaped(cases[d.index].text)
+                    << "\": " << std::hex << "control " << d.before.control << " -> "
+                    << d.after.control << ", flags " << d.before.flags << " -> "
+                    << d.after.flags;
     }
   }
 }

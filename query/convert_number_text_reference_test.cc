@@ -47,8 +47,8 @@ class Mismatches {
     if (Bits(got) == Bits(c.expected)) return;
     if (++count_ <= 20) {
       ADD_FAILURE() << '"' << Escaped(c.text) << "\": got " << got << " (bits " << std::hex
-                    << Bits(got) << "), expected " << c.expected << " (bits " << Bits(c.expected)
-                    << ")";
+                    << Bits(got) << "), expected " << c.expected << " (bits "
+                    << Bits(c.expected) << ")";
     }
   }
   int count() const { return count_; }
@@ -60,7 +60,8 @@ class Mismatches {
 TEST(ConvertNumberTextReferenceTest, MatchesTheReferenceBitForBit) {
   NumberTextBuffer buffer;
   Mismatches mismatches;
-  for (const NumberTextCase& c : Cases()) mismatches.Check(c, ConvertNumberText(buffer.Hold(c.text)));
+  for (const NumberTextCase& c : Cases())
+    mismatches.Check(c, ConvertNumberText(buffer.Hold(c.text)));
   EXPECT_EQ(mismatches.count(), 0);
 }
 

@@ -45,7 +45,8 @@ const Case kCases[] = {
     {1, "Area = 1.0 Area = 2.0 (", "2.0 ", 2.0},
     {1, "Area = 12.5 next (1)", "12.5 next ", 12.5},
     {1, "Area = 12.5 (a) (b", "12.5 (a) ", 12.5},
-    {1, "Area =12.5 (", "2.5 ", 2.5},  // the byte after the label is skipped, whatever it is
+    {1, "Area =12.5 (", "2.5 ",
+     2.5},  // the byte after the label is skipped, whatever it is
     {1, "Area = (2.5)", "", 0.0},
     {1, "Area = 1,5 (", "1,5 ", 1.0},
     {1, "Area = 5-3 (", "5-3 ", 5.0},
@@ -115,7 +116,9 @@ TEST(ExtractValueTextTest, LongTextsKeepTheirFirst79Bytes) {
   // Exactly 79 bytes between the label and the last "(": converted whole.
   Analysis a = Analyse("Area = " + digits + "(", 1);
   EXPECT_EQ(a.numberText, digits);
-  EXPECT_EQ(a.result, 7777777777777777777777777777777777777777777777777777777777777777777777777777777.0);
+  EXPECT_EQ(
+      a.result,
+      7777777777777777777777777777777777777777777777777777777777777777777777777777777.0);
   // Far more: the first 79 bytes are kept, the number at their start survives.
   a = Analyse("Volume = 42 " + std::string(5000, 'x') + " (", 4);
   EXPECT_EQ(a.numberText, "42 " + std::string(76, 'x'));
@@ -148,10 +151,11 @@ TEST(ExtractValueTextTest, NumberThatTheCutSplitsIsNoAnswer) {
       {"exponent ends at byte 79", 4, std::string(73, ' ') + "1.5e+7" + tail, true, 1.5e7},
       {"number ends one byte past", 1, d79 + "7" + tail, false, 0.0},
       {"100 digits", 1, "1" + std::string(99, '2') + tail, false, 0.0},
-      {"100 digits and no parenthesis after them", 2, "1" + std::string(99, '2'), false, 0.0},
+      {"100 digits and no parenthesis after them", 2, "1" + std::string(99, '2'), false,
+       0.0},
       {"point at byte 79", 1, d79 + ".5" + tail, false, 0.0},
-      {"white space runs up to the number's last digit", 1, std::string(74, ' ') + "123456" + tail,
-       false, 0.0},
+      {"white space runs up to the number's last digit", 1,
+       std::string(74, ' ') + "123456" + tail, false, 0.0},
       {"white space runs past the cut", 4, std::string(90, ' ') + "5" + tail, false, 0.0},
       {"exponent letter at byte 79", 1, d79 + "e5" + tail, false, 0.0},
       {"exponent letter at byte 79, its sign past it", 1, d79 + "D-5" + tail, false, 0.0},
@@ -161,7 +165,9 @@ TEST(ExtractValueTextTest, NumberThatTheCutSplitsIsNoAnswer) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const char* label = c.kind == 1 ? "Area = " : c.kind == 2 ? "Area Centroid = " : "Volume = ";
+    const char* label = c.kind == 1   ? "Area = "
+                        : c.kind == 2 ? "Area Centroid = "
+                                      : "Volume = ";
     const Analysis a = Analyse(label + c.afterLabel, c.kind);
     EXPECT_EQ(a.numberText, c.answers ? c.afterLabel.substr(0, 79) : "");
     EXPECT_EQ(a.result, c.result);

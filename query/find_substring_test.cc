@@ -21,19 +21,19 @@ const FindCase kCases[] = {
     {"abcabc", "abc", 6, 0, 0, 3},
     {"abcabc", "abc", 6, 1, 3, 3},
     {"abcabc", "abc", 6, 4, -1, 3},
-    {"abcabc", "abc", 5, 1, -1, 0},   // the second match would end at 6
-    {"aab", "ab", 3, 0, 1, 1},        // next candidate starts one past the last one
-    {"aaaa", "aa", 4, 0, 0, 2},       // overlapping matches count
+    {"abcabc", "abc", 5, 1, -1, 0},  // the second match would end at 6
+    {"aab", "ab", 3, 0, 1, 1},       // next candidate starts one past the last one
+    {"aaaa", "aa", 4, 0, 0, 2},      // overlapping matches count
     {"Area Area =", "Area =", 11, 0, 5, 5},
     {"Area Are", "Area =", 8, 0, -1, 0},
     {std::string("a\0b(", 4), "(", 4, 0, 3, 3},  // a zero byte is an ordinary byte
     {std::string("(\0(", 3), "(", 1, 0, 0, 0},   // found only at 0
-    {"x(", "(", 2, 2, -1, 1},         // start at the length
+    {"x(", "(", 2, 2, -1, 1},                    // start at the length
     {"x(", "(", 2, 5, -1, 1},
     {"", "(", 0, 0, -1, 0},
-    {"ab", "abc", 2, 0, -1, 0},       // pattern longer than the text
+    {"ab", "abc", 2, 0, -1, 0},  // pattern longer than the text
     {"abc", "abc", 0, 0, -1, 0},
-    {"abc", "abc", -4, 0, -1, 0},     // a negative length examines nothing
+    {"abc", "abc", -4, 0, -1, 0},  // a negative length examines nothing
 };
 
 TEST(FindSubstringTest, Table) {

@@ -83,8 +83,9 @@ TEST_F(GetMassPropTest, LongHistoryAnswersFromItsNewestLines) {
     SCOPED_TRACE(total);
     std::string text;
     for (int i = 0; text.size() < total - 200; ++i) {
-      text += "Area = " + std::to_string(i) + ".5, Perimeter = 11.0\r\nArea Centroid = " +
-              std::to_string(i) + ",1\r\nVolume = " + std::to_string(i) + " (\r\n";
+      text += "Area = " + std::to_string(i) +
+              ".5, Perimeter = 11.0\r\nArea Centroid = " + std::to_string(i) +
+              ",1\r\nVolume = " + std::to_string(i) + " (\r\n";
     }
     text += "Area Centroid = 4.5,2 (c)\r\nVolume = 1.5E+02 (v)\r\n";
     text += "Area = 7.25, Perimeter = 11.0 (newest)";
@@ -126,7 +127,8 @@ double AnswerOverNewestWholeLines(const std::string& text, size_t wrap, uint32_t
   std::vector<char> transcript(TRANSCRIPT_CAPACITY, '\0');
   std::memcpy(transcript.data(), window.data(), window.size());
   char numberText[NUMBER_TEXT_CAPACITY] = {};
-  ExtractValueText(transcript.data(), static_cast<int32_t>(window.size()), kind, numberText);
+  ExtractValueText(transcript.data(), static_cast<int32_t>(window.size()), kind,
+                   numberText);
   return ConvertNumberText(numberText);
 }
 
@@ -144,8 +146,10 @@ TEST_F(GetMassPropTest, LongHistoryAnswersAsItsNewestWholeLinesWould) {
     size_t wrap;
   };
   const Case cases[] = {
-      {"labels in the last lines", older + "Area = 7.25 (n)\r\nVolume = 9 (n)\r\nCommand: ", 0},
-      {"labels 30,000 bytes back", older + "Area = 7.25 (n)\r\nVolume = 9 (n)\r\n" + quiet, 0},
+      {"labels in the last lines",
+       older + "Area = 7.25 (n)\r\nVolume = 9 (n)\r\nCommand: ", 0},
+      {"labels 30,000 bytes back", older + "Area = 7.25 (n)\r\nVolume = 9 (n)\r\n" + quiet,
+       0},
       {"no label in the newest 65,000 bytes", older + quiet + quiet + quiet, 0},
       {"last ( before the newest label", older + "(\r\nArea = 7.25\r\nCommand: ", 0},
       {"history ends in its number", older + "Area = 77", 0},

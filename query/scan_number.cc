@@ -46,7 +46,8 @@ NumberScan ScanNumber(const char* text, int32_t length) {
   if (i < length && IsExponentLetter(text[i])) {
     int32_t j = i + 1;
     bool negativeExponent = false;
-    if (j < length && (text[j] == '+' || text[j] == '-')) negativeExponent = text[j++] == '-';
+    if (j < length && (text[j] == '+' || text[j] == '-'))
+      negativeExponent = text[j++] == '-';
     if (j < length && IsDigit(text[j])) {
       scan.negativeExponent = negativeExponent;
       scan.exponentBegin = j;

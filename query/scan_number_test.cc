@@ -15,13 +15,36 @@ TEST(ScanNumberTest, EndsWhereTheNumberEnds) {
     int32_t end;
   };
   const Case cases[] = {
-      {"5", 1}, {"5.25 (", 4}, {" \t\n\v\f\r-.5x", 9}, {"+5.", 3}, {"1.2.3", 3},
-      {"1e5", 3}, {"1E+5,", 4}, {"2.5d-12 ", 7}, {"2.5D2", 5},
+      {"5", 1},
+      {"5.25 (", 4},
+      {" \t\n\v\f\r-.5x", 9},
+      {"+5.", 3},
+      {"1.2.3", 3},
+      {"1e5", 3},
+      {"1E+5,", 4},
+      {"2.5d-12 ", 7},
+      {"2.5D2", 5},
       // A letter (and sign) without a digit after it is not part of the number.
-      {"1.5e", 3}, {"1.5e+", 3}, {"1.5E-x", 3}, {"7d ", 1}, {"5+3", 1}, {"2e+3+1", 4},
+      {"1.5e", 3},
+      {"1.5e+", 3},
+      {"1.5E-x", 3},
+      {"7d ", 1},
+      {"5+3", 1},
+      {"2e+3+1", 4},
       // No digit, no number.
-      {"", 0}, {"   ", 0}, {"-", 0}, {" +.", 0}, {".e5", 0}, {"inf", 0}, {"\xA0" "1", 0},
-      {std::string("1\0" "2", 3), 1},
+      {"", 0},
+      {"   ", 0},
+      {"-", 0},
+      {" +.", 0},
+      {".e5", 0},
+      {"inf", 0},
+      {"\xA0"
+       "1",
+       0},
+      {std::string("1\0"
+                   "2",
+                   3),
+       1},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << '"' << c.text << '"');
@@ -55,7 +78,8 @@ TEST(ScanNumberTest, ReadsNothingPastTheLength) {
     std::string text;
     int32_t end;
   };
-  const Case cases[] = {{"123", 3}, {"1.5e", 3}, {"1.5e+", 3}, {"1e-7", 4}, {"  ", 0}, {"-", 0}};
+  const Case cases[] = {{"123", 3},  {"1.5e", 3}, {"1.5e+", 3},
+                        {"1e-7", 4}, {"  ", 0},   {"-", 0}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.text);
     std::unique_ptr<char[]> exact(new char[c.text.size()]);

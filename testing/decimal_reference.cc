@@ -92,7 +92,8 @@ class BigInt {
   }
 
   friend int Compare(const BigInt& a, const BigInt& b) {
-    if (a.limbs_.size() != b.limbs_.size()) return a.limbs_.size() < b.limbs_.size() ? -1 : 1;
+    if (a.limbs_.size() != b.limbs_.size())
+      return a.limbs_.size() < b.limbs_.size() ? -1 : 1;
     for (size_t i = a.limbs_.size(); i-- > 0;) {
       if (a.limbs_[i] != b.limbs_[i]) return a.limbs_[i] < b.limbs_[i] ? -1 : 1;
     }
@@ -105,7 +106,8 @@ class BigInt {
     std::string reversed;
     while (!t.IsZero()) {
       uint32_t chunk = t.DivideSmall(1000000000u);
-      for (int i = 0; i < 9; ++i, chunk /= 10) reversed.push_back(static_cast<char>('0' + chunk % 10));
+      for (int i = 0; i < 9; ++i, chunk /= 10)
+        reversed.push_back(static_cast<char>('0' + chunk % 10));
     }
     while (reversed.size() > 1 && reversed.back() == '0') reversed.pop_back();
     return std::string(reversed.rbegin(), reversed.rend());
@@ -119,9 +121,10 @@ class BigInt {
   std::vector<uint32_t> limbs_;
 };
 
-constexpr uint64_t kHidden = uint64_t{1} << 52;  // the implicit leading bit of a normal double
-constexpr int64_t kMinExponent = -1074;          // scale of the least subnormal: 2^-1074
-constexpr int64_t kMaxExponent = 971;            // largest finite double: (2^53 - 1) * 2^971
+constexpr uint64_t kHidden = uint64_t{1}
+                             << 52;      // the implicit leading bit of a normal double
+constexpr int64_t kMinExponent = -1074;  // scale of the least subnormal: 2^-1074
+constexpr int64_t kMaxExponent = 971;    // largest finite double: (2^53 - 1) * 2^971
 
 double FromBits(uint64_t bits) {
   double d;
@@ -137,7 +140,8 @@ constexpr uint64_t kInfinityBits = uint64_t{0x7FF} << 52;
 
 }  // namespace
 
-double ReferenceDecimalToDouble(bool negative, const std::string& digits, int64_t exponent) {
+double ReferenceDecimalToDouble(bool negative, const std::string& digits,
+                                int64_t exponent) {
   const size_t first = digits.find_first_not_of('0');
   if (first == std::string::npos) return Signed(negative, 0);
   std::string significant = digits.substr(first);
@@ -150,7 +154,8 @@ double ReferenceDecimalToDouble(bool negative, const std::string& digits, int64_
   // The value lies in [10^(magnitude-1), 10^magnitude).
   const int64_t magnitude = exponent + static_cast<int64_t>(significant.size());
   if (magnitude >= 310) return Signed(negative, kInfinityBits);  // >= 1e309
-  if (magnitude <= -324) return Signed(negative, 0);  // < 1e-324, under half the least subnormal
+  if (magnitude <= -324)
+    return Signed(negative, 0);  // < 1e-324, under half the least subnormal
 
   // value = num / den exactly.
   BigInt num;

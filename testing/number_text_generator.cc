@@ -22,7 +22,9 @@ class Random {
     return lo + static_cast<int64_t>(Bits64() % static_cast<uint64_t>(hi - lo + 1));
   }
   uint64_t Bits64() { return (static_cast<uint64_t>(engine_()) << 32) | engine_(); }
-  char From(const std::string& set) { return set[Below(static_cast<uint32_t>(set.size()))]; }
+  char From(const std::string& set) {
+    return set[Below(static_cast<uint32_t>(set.size()))];
+  }
 
  private:
   std::mt19937 engine_;
@@ -75,11 +77,21 @@ Value RandomValue(Random& r, size_t budget) {
   v.digits = RandomDigits(r, n);
   int64_t magnitude;
   switch (r.Below(5)) {
-    case 0: magnitude = r.Between(-25, 25); break;
-    case 1: magnitude = r.Between(300, 312); break;
-    case 2: magnitude = r.Between(-330, -300); break;
-    case 3: magnitude = r.Between(-400, 400); break;
-    default: magnitude = (r.OneIn(2) ? 1 : -1) * r.Between(1000000, 1000000000000); break;
+    case 0:
+      magnitude = r.Between(-25, 25);
+      break;
+    case 1:
+      magnitude = r.Between(300, 312);
+      break;
+    case 2:
+      magnitude = r.Between(-330, -300);
+      break;
+    case 3:
+      magnitude = r.Between(-400, 400);
+      break;
+    default:
+      magnitude = (r.OneIn(2) ? 1 : -1) * r.Between(1000000, 1000000000000);
+      break;
   }
   v.exponent = magnitude - static_cast<int64_t>(n);
   return v;
@@ -119,7 +131,7 @@ Value NearDouble(Random& r, size_t budget) {
   Value v{d.digits, d.exponent};
   if (v.digits.size() > budget) {
     v.exponent += static_cast<int64_t>(v.digits.size() - budget);
-    v.digits.resize(budget);  // now a hair below
+    v.digits.resize(budget);                         // now a hair below
     if (r.OneIn(2)) v.digits = Increment(v.digits);  // a hair above
     return v;
   }
@@ -148,14 +160,14 @@ Value NearDouble(Random& r, size_t budget) {
 /// How a value is written; the number's syntax follows from these choices alone.
 struct Form {
   std::string space;
-  char sign = 0;          // 0, '+' or '-'
+  char sign = 0;  // 0, '+' or '-'
   size_t leadingZeros = 0;
   size_t trailingZeros = 0;
   bool point = false;
   size_t fraction = 0;    // digits after the point, at most all of them
   bool exponent = false;  // written even when it would be zero
   char letter = 'e';
-  bool plus = false;      // "+" before a positive exponent
+  bool plus = false;  // "+" before a positive exponent
   size_t exponentZeros = 0;
 };
 
@@ -168,7 +180,8 @@ struct Written {
 
 Written Write(const Value& v, const Form& f) {
   Written w;
-  std::string mantissa = std::string(f.leadingZeros, '0') + v.digits + std::string(f.trailingZeros, '0');
+  std::string mantissa =
+      std::string(f.leadingZeros, '0') + v.digits + std::string(f.trailingZeros, '0');
   const int64_t exponent = v.exponent - static_cast<int64_t>(f.trailingZeros);
   const size_t fraction = f.point ? std::min(f.fraction, mantissa.size()) : 0;
   const int64_t written = exponent + static_cast<int64_t>(fraction);
@@ -258,14 +271,17 @@ NumberTextCase NoNumber(Random& r) {
       break;
     case 1:  // a sign not followed by the mantissa
       text.push_back(r.OneIn(2) ? '+' : '-');
-      text.push_back(r.From(" +-\xA0" "e\0"s));
+      text.push_back(
+          r.From(" +-\xA0"
+                 "e\0"s));
       break;
     case 2:  // a point without a digit
       if (r.OneIn(2)) text.push_back('-');
       text += r.OneIn(2) ? ".e5" : ". 5";
       break;
     case 3: {  // words and forms that other conversions read
-      static const char* const kWords[] = {"inf", "INFINITY", "nan", "NaN(1)", "-Inf", "+nan"};
+      static const char* const kWords[] = {"inf",    "INFINITY", "nan",
+                                           "NaN(1)", "-Inf",     "+nan"};
       text += kWords[r.Below(6)];
       agrees = false;
       break;
@@ -294,7 +310,8 @@ std::vector<NumberTextCase> GenerateNumberTexts(uint32_t seed, size_t count) {
     Form form = RandomForm(r);
     // Room for digits once the rest is written; an exponent that turns out longer is
     // made room for below.
-    const size_t budget = kNumberCapacity - form.space.size() - 1 - 1 - 5 - form.exponentZeros;
+    const size_t budget =
+        kNumberCapacity - form.space.size() - 1 - 1 - 5 - form.exponentZeros;
     Value v;
     const uint32_t source = r.Below(10);
     if (source < 4) {
@@ -331,7 +348,8 @@ std::vector<NumberTextCase> GenerateNumberTexts(uint32_t seed, size_t count) {
     NumberTextCase c;
     c.text = w.text;
     c.expected = ReferenceDecimalToDouble(negative, v.digits, v.exponent);
-    c.cLibraryAgrees = AppendTail(r, w, c.text) && !(w.exponent && (w.letter == 'd' || w.letter == 'D'));
+    c.cLibraryAgrees =
+        AppendTail(r, w, c.text) && !(w.exponent && (w.letter == 'd' || w.letter == 'D'));
     if (c.text.size() > kTextCapacity) c.text.resize(kTextCapacity);
     cases.push_back(c);
   }

@@ -11,9 +11,10 @@
 // expected value comes from the big-integer reference.
 
 struct NumberTextCase {
-  std::string text;     ///< 0 to 80 bytes, zero bytes included; the number itself fits 79
-  double expected;      ///< the correctly rounded value of the number at its start
-  bool cLibraryAgrees;  ///< C strtod reads the same number ("d"/"D", hex, inf, nan excluded)
+  std::string text;  ///< 0 to 80 bytes, zero bytes included; the number itself fits 79
+  double expected;   ///< the correctly rounded value of the number at its start
+  bool
+      cLibraryAgrees;  ///< C strtod reads the same number ("d"/"D", hex, inf, nan excluded)
 };
 
 /// |count| cases; the same seed gives the same cases on every platform.

@@ -26,8 +26,8 @@
 #include <string>
 #include <vector>
 
-#include "testing/windows/sample_host_process.h"
 #include "testing/windows/load_mass_prop.h"
+#include "testing/windows/sample_host_process.h"
 
 namespace {
 
@@ -112,8 +112,10 @@ void NewestLineAlone(HWND hwndHistory) {
   DWORD_PTR length = 0;
   SendMessageTimeoutW(hwndHistory, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length);
   const LRESULT count = SendMessageA(hwndHistory, EM_GETLINECOUNT, 0, 0);
-  const LRESULT start = SendMessageA(hwndHistory, EM_LINEINDEX, static_cast<WPARAM>(count - 1), 0);
-  const LRESULT chars = SendMessageA(hwndHistory, EM_LINELENGTH, static_cast<WPARAM>(start), 0);
+  const LRESULT start =
+      SendMessageA(hwndHistory, EM_LINEINDEX, static_cast<WPARAM>(count - 1), 0);
+  const LRESULT chars =
+      SendMessageA(hwndHistory, EM_LINELENGTH, static_cast<WPARAM>(start), 0);
   char text[600];
   // Twice the line: across processes only the first half of the size comes back right.
   const WORD size = static_cast<WORD>(std::min<LRESULT>(2 * (chars + 1), sizeof text));
@@ -167,7 +169,8 @@ double SecondsFor(F f) {
 template <typename F, typename G>
 Comparison Compare(int rounds, double secondsPerRound, F first, G second) {
   const double onePair = SecondsFor(first) + SecondsFor(second);
-  const int pairs = static_cast<int>(std::min(10000.0, std::max(1.0, secondsPerRound / onePair)));
+  const int pairs =
+      static_cast<int>(std::min(10000.0, std::max(1.0, secondsPerRound / onePair)));
   std::vector<double> firsts, seconds, ratios;
   for (int round = 0; round < kWarmUpRounds + rounds; ++round) {
     double a = 0, b = 0;
@@ -225,18 +228,21 @@ int main(int argc, char** argv) {
       {"64,999 characters", History(64999)},
       {"200,000 characters", History(200000)},
       {"2,000,000 characters", History(2000000)},
-      {"200,000 characters, the labels 30,000 bytes back", History(170000) + "\r\n" + quiet},
+      {"200,000 characters, the labels 30,000 bytes back",
+       History(170000) + "\r\n" + quiet},
       {"200,000 characters, no label", silent},
   };
   constexpr int kHosts = sizeof setups / sizeof setups[0];
   SampleHostProcess hosts[kHosts];
   LRESULT lengths[kHosts];
-  std::printf("end_to_end_bench: GetMassProp of %s, called by a %d-bit program, against the"
-              " 32-bit sample-host.exe under Wine\n",
-              MASSPROP_DLL_NAME, static_cast<int>(sizeof(void*) * 8));
-  std::printf("(medians of %d rounds of about %.2f s each, or one pair of calls, after %d"
-              " warm-up rounds)\n\n",
-              rounds, secondsPerRound, kWarmUpRounds);
+  std::printf(
+      "end_to_end_bench: GetMassProp of %s, called by a %d-bit program, against the"
+      " 32-bit sample-host.exe under Wine\n",
+      MASSPROP_DLL_NAME, static_cast<int>(sizeof(void*) * 8));
+  std::printf(
+      "(medians of %d rounds of about %.2f s each, or one pair of calls, after %d"
+      " warm-up rounds)\n\n",
+      rounds, secondsPerRound, kWarmUpRounds);
   for (int i = 0; i < kHosts; ++i) {
     const double startTime = Now();
     if (!StartHost(&hosts[i], setups[i].history)) {
@@ -265,8 +271,9 @@ int main(int argc, char** argv) {
   PrintComparison("one 8-bit WM_GETTEXT of the text", "GetMassProp(frame, 1)",
                   Compare(rounds, secondsPerRound, whole(0), call(0, 1)), "<= 1.15x");
   PrintComparison("8-bit WM_GETTEXTLENGTH + WM_GETTEXT", "GetMassProp(frame, 1)",
-                  Compare(rounds, secondsPerRound,
-                          [&] { EightBitLengthAndText(hosts[0].history()); }, call(0, 1)),
+                  Compare(
+                      rounds, secondsPerRound,
+                      [&] { EightBitLengthAndText(hosts[0].history()); }, call(0, 1)),
                   "well below 1");
 
   for (int host = 1; host <= 2; ++host) {
@@ -283,7 +290,8 @@ int main(int argc, char** argv) {
   for (int host = 3; host <= 4; ++host) {
     std::printf("\n(c) %s\n", setups[host].name);
     PrintComparison("one WM_GETTEXT of the whole text", "GetMassProp(frame, 1)",
-                    Compare(rounds, secondsPerRound, whole(host), call(host, 1)), "<= 1.5x");
+                    Compare(rounds, secondsPerRound, whole(host), call(host, 1)),
+                    "<= 1.5x");
   }
 
   std::printf("\n(d) 2,000,000 characters, the kinds that answer without the text\n");

@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "testing/standin/window_system.h"
 #include "host/window_names.h"
+#include "testing/standin/window_system.h"
 
 namespace hosttree {
 
 /// The windows of one host; |outer| is null in the docked layout.
 struct HostWindows {
-  HWND frame;    // the window a caller passes
-  HWND outer;    // top-level "Command" window of the floating layout
+  HWND frame;  // the window a caller passes
+  HWND outer;  // top-level "Command" window of the floating layout
   HWND bar;
   HWND pane;
   HWND history;  // the rich edit holding the text
@@ -23,32 +23,35 @@ struct HostWindows {
 
 /// Bar, pane and history control below |barParent|, the history holding |text|.
 inline HostWindows AddBarBelow(HWND barParent, const std::string& text,
-                        DWORD processId = standin::kHostProcess,
-                        DWORD threadId = standin::kHostThread) {
+                               DWORD processId = standin::kHostProcess,
+                               DWORD threadId = standin::kHostThread) {
   HostWindows host{};
-  host.bar = standin::AddWindow(barParent, HOST_BAR_CLASS, HOST_COMMAND_TITLE, processId, threadId);
-  host.pane =
-      standin::AddWindow(host.bar, HOST_PANE_CLASS, HOST_COMMAND_TITLE, processId, threadId);
+  host.bar = standin::AddWindow(barParent, HOST_BAR_CLASS, HOST_COMMAND_TITLE, processId,
+                                threadId);
+  host.pane = standin::AddWindow(host.bar, HOST_PANE_CLASS, HOST_COMMAND_TITLE, processId,
+                                 threadId);
   host.history = standin::AddWindow(host.pane, HOST_HISTORY_CLASS, "", processId, threadId);
   standin::SetText(host.history, text);
   return host;
 }
 
 /// The command bar docked in the host's main window.
-inline HostWindows AddDockedHost(const std::string& text, DWORD processId = standin::kHostProcess,
-                          DWORD threadId = standin::kHostThread) {
-  const HWND frame = standin::AddWindow(nullptr, "AfxFrameOrView42", "Drawing1", processId,
-                                        threadId);
+inline HostWindows AddDockedHost(const std::string& text,
+                                 DWORD processId = standin::kHostProcess,
+                                 DWORD threadId = standin::kHostThread) {
+  const HWND frame =
+      standin::AddWindow(nullptr, "AfxFrameOrView42", "Drawing1", processId, threadId);
   HostWindows host = AddBarBelow(frame, text, processId, threadId);
   host.frame = frame;
   return host;
 }
 
 /// The command bar floating in the host's top-level "Command" window.
-inline HostWindows AddFloatingHost(const std::string& text, DWORD processId = standin::kHostProcess,
-                            DWORD threadId = standin::kHostThread) {
-  const HWND frame = standin::AddWindow(nullptr, "AfxFrameOrView42", "Drawing1", processId,
-                                        threadId);
+inline HostWindows AddFloatingHost(const std::string& text,
+                                   DWORD processId = standin::kHostProcess,
+                                   DWORD threadId = standin::kHostThread) {
+  const HWND frame =
+      standin::AddWindow(nullptr, "AfxFrameOrView42", "Drawing1", processId, threadId);
   const HWND outer = standin::AddWindow(nullptr, HOST_OUTER_CLASS, HOST_COMMAND_TITLE,
                                         processId, threadId);
   HostWindows host = AddBarBelow(outer, text, processId, threadId);

@@ -80,7 +80,8 @@ std::optional<std::string> Optional(LPCSTR text) {
 }
 
 const std::vector<Line>& LayOut(Window& window) {
-  if (window.laidOut && window.laidOutWrap == window.behaviour.wrapWidth) return window.lines;
+  if (window.laidOut && window.laidOutWrap == window.behaviour.wrapWidth)
+    return window.lines;
   std::vector<Line>& lines = window.lines;
   lines.clear();
   const std::string& text = window.text;
@@ -114,9 +115,9 @@ const std::vector<Line>& LayOut(Window& window) {
 size_t LineOfChar(const std::vector<Line>& lines, LRESULT charIndex) {
   const Line& last = lines.back();
   if (charIndex > last.start + static_cast<LRESULT>(last.length)) return lines.size();
-  const auto after = std::upper_bound(
-      lines.begin(), lines.end(), charIndex,
-      [](LRESULT index, const Line& line) { return index < line.start; });
+  const auto after =
+      std::upper_bound(lines.begin(), lines.end(), charIndex,
+                       [](LRESULT index, const Line& line) { return index < line.start; });
   return static_cast<size_t>(after - lines.begin()) - 1;
 }
 
@@ -246,7 +247,8 @@ LRESULT SendTimeout(const char* function, HWND hwnd, UINT msg, WPARAM wParam, LP
   LogSend(function, hwnd, msg, wParam, flags, timeoutMs);
   Window* window = Find(hwnd);
   if (window == nullptr) return 0;
-  // A window of the calling thread is answered at once, as its procedure is called directly.
+  // A window of the calling thread is answered at once, as its procedure is called
+  // directly.
   const bool callerThread =
       window->processId == kCallerProcess && window->threadId == kCallerThread;
   const bool late = window->behaviour.hung || window->behaviour.answerMs > timeoutMs;

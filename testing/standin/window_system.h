@@ -54,9 +54,9 @@ struct Behaviour {
 
 /// One call the library made into the window system.
 struct Call {
-  std::string function;                  // "FindWindowA", "FindWindowExA", "SendMessageA"...
-  HWND parent = nullptr;                 // lookups: the parent searched (FindWindowExA)
-  HWND childAfter = nullptr;             // lookups: the search begins after it (FindWindowExA)
+  std::string function;       // "FindWindowA", "FindWindowExA", "SendMessageA"...
+  HWND parent = nullptr;      // lookups: the parent searched (FindWindowExA)
+  HWND childAfter = nullptr;  // lookups: the search begins after it (FindWindowExA)
   std::optional<std::string> className;  // lookups; nullopt: null was passed
   std::optional<std::string> title;      // lookups; nullopt: null was passed
   HWND window = nullptr;                 // sends: the target

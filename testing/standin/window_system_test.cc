@@ -109,7 +109,8 @@ TEST_F(WindowSystemTest, GetLineFromAnotherProcessBringsOnlyHalfTheSizeRight) {
   LRESULT answer = 0;
   EXPECT_EQ(GetLine(hwnd, 0, 16, &answer), "the quic########..");
   EXPECT_EQ(answer, 16);
-  EXPECT_EQ(GetLine(hwnd, 0, 32, &answer).substr(0, 18), std::string("the quick brown #\0", 18));
+  EXPECT_EQ(GetLine(hwnd, 0, 32, &answer).substr(0, 18),
+            std::string("the quick brown #\0", 18));
 }
 
 }  // namespace

@@ -22,7 +22,8 @@ void Describe(char* message, size_t capacity, const char* what, const std::wstri
 PFN_GETMASSPROP LoadMassPropBesideProgram(char* message, size_t messageCapacity) {
   const std::wstring folder = ProgramFolder();
   if (folder.empty()) {
-    std::snprintf(message, messageCapacity, "cannot find this program's own path (error %lu)",
+    std::snprintf(message, messageCapacity,
+                  "cannot find this program's own path (error %lu)",
                   static_cast<unsigned long>(GetLastError()));
     return nullptr;
   }

@@ -12,7 +12,8 @@ namespace {
 void Drain(HANDLE pipe, std::string* text) {
   char chunk[4096];
   DWORD got = 0;
-  while (ReadFile(pipe, chunk, sizeof chunk, &got, nullptr) && got > 0) text->append(chunk, got);
+  while (ReadFile(pipe, chunk, sizeof chunk, &got, nullptr) && got > 0)
+    text->append(chunk, got);
 }
 
 struct Pipe {

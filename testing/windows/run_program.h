@@ -9,11 +9,11 @@
 
 /// How a program run by RunProgram ended.
 struct ProgramRun {
-  bool started = false;    ///< false: CreateProcess failed, nothing ran
-  bool finished = false;   ///< false: it overran the time allowed and was terminated
+  bool started = false;   ///< false: CreateProcess failed, nothing ran
+  bool finished = false;  ///< false: it overran the time allowed and was terminated
   DWORD exitCode = 0;
-  std::string output;      ///< standard output, bytes as written ("\r\n" from text mode)
-  std::string errors;      ///< standard error
+  std::string output;  ///< standard output, bytes as written ("\r\n" from text mode)
+  std::string errors;  ///< standard error
 };
 
 /// Runs |commandLine| (the program's path first, quoted where it holds spaces) with no

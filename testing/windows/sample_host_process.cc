@@ -56,19 +56,21 @@ bool SampleHostProcess::Start(const SampleHostOptions& options) {
   const UniqueHandle ready(CreateEventA(nullptr, TRUE, FALSE, eventName.c_str()));
   if (!ready) return Fail("cannot create the ready event");
 
-  std::string commandLine = "\"" + ProgramFolderA() + "sample-host.exe\" --title \"" + title_ +
-                            "\" --ready-event " + eventName;
-  if (options.barTitle != HOST_COMMAND_TITLE) commandLine += " --bar-title \"" + options.barTitle + "\"";
+  std::string commandLine = "\"" + ProgramFolderA() + "sample-host.exe\" --title \"" +
+                            title_ + "\" --ready-event " + eventName;
+  if (options.barTitle != HOST_COMMAND_TITLE)
+    commandLine += " --bar-title \"" + options.barTitle + "\"";
   if (options.floating) commandLine += " --layout floating";
   if (options.plainHistory) commandLine += " --plain-history";
   if (options.wrapLines) commandLine += " --wrap";
-  if (!options.historyFile.empty()) commandLine += " --history \"" + options.historyFile + "\"";
+  if (!options.historyFile.empty())
+    commandLine += " --history \"" + options.historyFile + "\"";
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info = {};
   // CreateProcessA may write into the command line, hence a writable copy.
-  if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                      &startup, &info)) {
+  if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
+                      nullptr, &startup, &info)) {
     return Fail("cannot start " + commandLine);
   }
   CloseHandle(info.hThread);
@@ -94,7 +96,8 @@ bool SampleHostProcess::FindWindows() {
   HWND barParent = floating_ ? outer_ : frame_;
   if (!frame_ || !barParent) return false;
   HWND bar = FindWindowExA(barParent, nullptr, HOST_BAR_CLASS, barTitle_.c_str());
-  HWND pane = bar ? FindWindowExA(bar, nullptr, HOST_PANE_CLASS, HOST_COMMAND_TITLE) : nullptr;
+  HWND pane =
+      bar ? FindWindowExA(bar, nullptr, HOST_PANE_CLASS, HOST_COMMAND_TITLE) : nullptr;
   history_ = pane ? FindWindowExA(pane, nullptr, HOST_HISTORY_CLASS, nullptr) : nullptr;
   return history_ != nullptr;
 }

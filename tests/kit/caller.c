@@ -20,10 +20,16 @@ static void PrintAnswer(HWND hwndParent, unsigned long kind) {
   printf("\n");
 }
 
-int main(int argc, char **argv) {
-  static const unsigned long kinds[] = {
-      0, MASSPROP_AREA, MASSPROP_AREA_CENTROID_X, MASSPROP_FIXED_3, MASSPROP_VOLUME,
-      MASSPROP_FIXED_5, MASSPROP_FIXED_6, 7, 4294967295UL};
+int main(int argc, char** argv) {
+  static const unsigned long kinds[] = {0,
+                                        MASSPROP_AREA,
+                                        MASSPROP_AREA_CENTROID_X,
+                                        MASSPROP_FIXED_3,
+                                        MASSPROP_VOLUME,
+                                        MASSPROP_FIXED_5,
+                                        MASSPROP_FIXED_6,
+                                        7,
+                                        4294967295UL};
   HWND hwndParent = NULL;
   size_t i;
   if (argc > 1) hwndParent = (HWND)(UINT_PTR)strtoul(argv[1], NULL, 10);

@@ -13,10 +13,10 @@ CallerRun RunCaller(const char* program, const std::string& argument) {
   // Generous for a loaded machine; a caller that crashes under Wine waits on its
   // debugger and is ended here.
   // The callers lie beside this program; names and arguments are ASCII.
-  const std::wstring path = ProgramFolder() + std::wstring(program, program + std::strlen(program));
-  const ProgramRun ran =
-      RunProgram(QuoteArgument(path) + L" " + std::wstring(argument.begin(), argument.end()),
-                 30000);
+  const std::wstring path =
+      ProgramFolder() + std::wstring(program, program + std::strlen(program));
+  const ProgramRun ran = RunProgram(
+      QuoteArgument(path) + L" " + std::wstring(argument.begin(), argument.end()), 30000);
   run.exitCode = ran.finished ? static_cast<long>(ran.exitCode) : -1;
   run.output = ran.output;
   std::istringstream lines(run.output);

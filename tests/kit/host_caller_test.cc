@@ -15,9 +15,9 @@
 #include <vector>
 
 #include "include/massprop.h"
-#include "tests/kit/caller_runs.h"
-#include "testing/windows/sample_host_process.h"
 #include "testing/windows/run_program.h"
+#include "testing/windows/sample_host_process.h"
+#include "tests/kit/caller_runs.h"
 
 namespace {
 
@@ -84,10 +84,9 @@ bool FileExists(const std::string& path) {
 // Empty when node.exe and both koffi packages are there; otherwise what is missing, and
 // why ./dev could not fetch it when it said so.
 std::string NodeMissing() {
-  for (const std::string& file :
-       {kNodeProgram, kNodeModules + "/koffi/package.json",
-        kNodeModules + "/@koromix/koffi-win32-" + kNodeArch + "/win32_" + kNodeArch +
-            "/koffi.node"}) {
+  for (const std::string& file : {kNodeProgram, kNodeModules + "/koffi/package.json",
+                                  kNodeModules + "/@koromix/koffi-win32-" + kNodeArch +
+                                      "/win32_" + kNodeArch + "/koffi.node"}) {
     if (FileExists(file)) continue;
     std::ifstream reason(kNodeFolder + "/unavailable");
     std::string why;
@@ -99,7 +98,9 @@ std::string NodeMissing() {
   return std::string();
 }
 
-std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+std::wstring Wide(const std::string& text) {
+  return std::wstring(text.begin(), text.end());
+}
 
 std::string Decimal(HWND hwnd) {
   return std::to_string(static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(hwnd)));
@@ -114,8 +115,8 @@ TEST(HostCallers, NodeScriptThroughKoffiGetsTheCCallersBits) {
   SampleHostProcess host;
   ASSERT_TRUE(host.Start(options)) << host.error();
   // A handle that names no window any more.
-  HWND gone = CreateWindowExA(0, "STATIC", "gone", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr,
-                              nullptr, GetModuleHandleA(nullptr), nullptr);
+  HWND gone = CreateWindowExA(0, "STATIC", "gone", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10,
+                              nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   ASSERT_NE(gone, nullptr);
   DestroyWindow(gone);
 
@@ -134,10 +135,11 @@ TEST(HostCallers, NodeScriptThroughKoffiGetsTheCCallersBits) {
 
   wchar_t temp[MAX_PATH + 1] = {};
   ASSERT_NE(GetTempPathW(MAX_PATH + 1, temp), 0u);
-  const std::wstring output =
-      std::wstring(temp) + L"massprop-node-" + std::to_wstring(GetCurrentProcessId()) + L".txt";
+  const std::wstring output = std::wstring(temp) + L"massprop-node-" +
+                              std::to_wstring(GetCurrentProcessId()) + L".txt";
   DeleteFileW(output.c_str());
-  // Node.js 22 refuses to start on Windows older than 8.1, and Wine's prefix says Windows 7.
+  // Node.js 22 refuses to start on Windows older than 8.1, and Wine's prefix says
+  // Windows 7.
   SetEnvironmentVariableA("NODE_SKIP_PLATFORM_CHECK", "1");
   SetEnvironmentVariableA("NODE_PATH", kNodeModules.c_str());
   std::wstring line = QuoteArgument(Wide(kNodeProgram)) + L" " +
@@ -168,9 +170,11 @@ TEST(HostCallers, NodeScriptThroughKoffiGetsTheCCallersBits) {
   std::string window;
   uint32_t kind;
   uint64_t bits;
-  while (lines >> window >> std::dec >> kind >> std::hex >> bits) answers[window][kind] = bits;
+  while (lines >> window >> std::dec >> kind >> std::hex >> bits)
+    answers[window][kind] = bits;
   for (const std::string& w : windows) {
-    EXPECT_EQ(answers[w], expected[w]) << "window " << w << "; node.exe wrote:\n" << written;
+    EXPECT_EQ(answers[w], expected[w]) << "window " << w << "; node.exe wrote:\n"
+                                       << written;
   }
   EXPECT_TRUE(host.Stop());
 }

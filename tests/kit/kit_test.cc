@@ -21,8 +21,12 @@ struct HostFreeCase {
   double answer;
 };
 constexpr HostFreeCase kHostFree[] = {
-    {MASSPROP_FIXED_3, 3.0}, {MASSPROP_FIXED_5, 5.0}, {MASSPROP_FIXED_6, 6.0},
-    {0, 0.0},                {7, 0.0},                {4294967295u, 0.0},
+    {MASSPROP_FIXED_3, 3.0},
+    {MASSPROP_FIXED_5, 5.0},
+    {MASSPROP_FIXED_6, 6.0},
+    {0, 0.0},
+    {7, 0.0},
+    {4294967295u, 0.0},
 };
 
 TEST(ImportLibrary, FixedAndUnknownKindsAnswerWithoutAHost) {
@@ -120,8 +124,8 @@ TEST(VersionInfo, ReadBackFromTheLoadedLibrary) {
 
   VS_FIXEDFILEINFO* fixed = nullptr;
   UINT fixedSize = 0;
-  ASSERT_TRUE(VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&fixed),
-                             &fixedSize));
+  ASSERT_TRUE(
+      VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&fixed), &fixedSize));
   ASSERT_GE(fixedSize, sizeof(VS_FIXEDFILEINFO));
   EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
   const DWORD versionMS = (MASSPROP_VERSION_MAJOR << 16) | MASSPROP_VERSION_MINOR;

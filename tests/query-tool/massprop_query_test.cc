@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "testing/windows/sample_host_process.h"
-#include "testing/windows/run_program.h"
 #include "host/window_names.h"
+#include "testing/windows/run_program.h"
+#include "testing/windows/sample_host_process.h"
 
 namespace {
 
@@ -38,12 +38,20 @@ struct Answer {
 
 // In the C locale's round-trip form: what %.17g makes of each double.
 const Answer kAnswers[] = {
-    {"1", "0.10000000000000001"}, {"2", "-0.0025000000000000001"},
-    {"3", "3"},  {"4", "-0"}, {"5", "5"}, {"6", "6"}, {"0", "0"}, {"7", "0"},
+    {"1", "0.10000000000000001"},
+    {"2", "-0.0025000000000000001"},
+    {"3", "3"},
+    {"4", "-0"},
+    {"5", "5"},
+    {"6", "6"},
+    {"0", "0"},
+    {"7", "0"},
     {"4294967295", "0"},
 };
 
-std::wstring Wide(const std::string& text) { return std::wstring(text.begin(), text.end()); }
+std::wstring Wide(const std::string& text) {
+  return std::wstring(text.begin(), text.end());
+}
 
 ProgramRun Query(const std::vector<std::string>& args,
                  const std::wstring& program = ProgramFolder() + L"massprop-query.exe",
@@ -111,8 +119,8 @@ class MassPropQuery : public ::testing::Test {
 
 TEST_F(MassPropQuery, AnswersEachKindUnderTheWindowGiven) {
   StartHost(false);
-  const std::string decimal =
-      std::to_string(static_cast<unsigned long>(reinterpret_cast<uintptr_t>(host_.frame())));
+  const std::string decimal = std::to_string(
+      static_cast<unsigned long>(reinterpret_cast<uintptr_t>(host_.frame())));
   for (const std::string& window : {Hex(host_.frame()), decimal}) {
     SCOPED_TRACE("--window " + window);
     std::vector<std::string> args = {"--window", window};
@@ -145,7 +153,9 @@ TEST_F(MassPropQuery, ExplainTellsWhatTheCallSaw) {
   };
   const std::string frame = Hex(host_.frame());
   const Case cases[] = {
-      {"a label found", "", {"--window", frame, "--explain", "1"},
+      {"a label found",
+       "",
+       {"--window", frame, "--explain", "1"},
        {"kind 1: the number after the last \"Area =\"",
         "  window:      " + Hex8(host_.frame()) + " (given with --window)",
         "  lookup:      docked: bar ", "  length:      199 characters",
@@ -153,20 +163,25 @@ TEST_F(MassPropQuery, ExplainTellsWhatTheCallSaw) {
         "  label:       \"Area =\" last at byte 111 of 199", "  last \"(\":    at byte 193",
         "  number text: \"0.1, Perimeter = 1.3 (R2)\\x0D\\x0AArea Centroid = ",
         "  answer:      0.10000000000000001"}},
-      {"a label missing", "Command: AREA\nNothing selected (0 regions)\n",
+      {"a label missing",
+       "Command: AREA\nNothing selected (0 regions)\n",
        {"--window", frame, "--explain", "4"},
        {"kind 4: the number after the last \"Volume =\"", "  lookup:      docked: bar ",
         "  label:       \"Volume =\" is not in the text read", "  number text: empty",
         "  answer:      0"}},
-      {"no host", "", {"--window", Hex(host_.history()), "--explain", "1", "3"},
+      {"no host",
+       "",
+       {"--window", Hex(host_.history()), "--explain", "1", "3"},
        {"kind 1: the number after the last \"Area =\"",
         "  lookup:      none: no \"Command\" bar with a history control under the window",
         "  answer:      0", "", "kind 3: always 3", "  answer:      3"}},
-      {"a long history", longHistory, {"--window", frame, "--explain", "1", "5"},
+      {"a long history",
+       longHistory,
+       {"--window", frame, "--explain", "1", "5"},
        {"kind 1: ", "  length:      100072 characters",
         "  read:        long history, its newest 2 lines, up to the label: 46 bytes",
-        "  label:       \"Area =\" last at byte 0 of 46",
-        "  answer:      7.0625", "", "kind 5: always 5",
+        "  label:       \"Area =\" last at byte 0 of 46", "  answer:      7.0625", "",
+        "kind 5: always 5",
         "  read:        long history, but this kind needs no text: nothing read",
         "  answer:      5"}},
   };
@@ -181,7 +196,8 @@ TEST_F(MassPropQuery, ExplainTellsWhatTheCallSaw) {
     size_t at = 0;
     for (const std::string& want : c.lines) {
       while (at < lines.size() && lines[at].compare(0, want.size(), want) != 0) ++at;
-      EXPECT_LT(at, lines.size()) << "no line \"" << want << "\" in order in:\n" << run.output;
+      EXPECT_LT(at, lines.size()) << "no line \"" << want << "\" in order in:\n"
+                                  << run.output;
       if (at < lines.size()) ++at;
     }
   }
@@ -213,8 +229,8 @@ std::map<uintptr_t, ListedHost> ParseList(const std::string& output) {
     std::istringstream in(line);
     std::string handle, historyWord, processWord;
     ListedHost host;
-    in >> handle >> host.layout >> historyWord >> host.history >> processWord >> host.process >>
-        host.program;
+    in >> handle >> host.layout >> historyWord >> host.history >> processWord >>
+        host.process >> host.program;
     const std::string::size_type open = line.find('"');
     const bool parsed = handle.rfind("0x", 0) == 0 && historyWord == "history" &&
                         processWord == "process" && open != std::string::npos &&
@@ -299,11 +315,12 @@ TEST_F(MassPropQueryList, ABarWithNoHistoryBelowItShowsNone) {
   wc.lpszClassName = HOST_BAR_CLASS;
   // An earlier test may have registered the class already.
   RegisterClassA(&wc);
-  const HWND frame = CreateWindowExA(0, "STATIC", "Bar Without History", WS_OVERLAPPEDWINDOW,
-                                     0, 0, 100, 100, nullptr, nullptr, wc.hInstance, nullptr);
+  const HWND frame =
+      CreateWindowExA(0, "STATIC", "Bar Without History", WS_OVERLAPPEDWINDOW, 0, 0, 100,
+                      100, nullptr, nullptr, wc.hInstance, nullptr);
   ASSERT_NE(frame, nullptr);
-  ASSERT_NE(CreateWindowExA(0, HOST_BAR_CLASS, HOST_COMMAND_TITLE, WS_CHILD, 0, 0, 10, 10, frame,
-                            nullptr, wc.hInstance, nullptr),
+  ASSERT_NE(CreateWindowExA(0, HOST_BAR_CLASS, HOST_COMMAND_TITLE, WS_CHILD, 0, 0, 10, 10,
+                            frame, nullptr, wc.hInstance, nullptr),
             nullptr);
   const ProgramRun run = Query({"--list"});
   EXPECT_EQ(run.exitCode, 0u) << run.errors;

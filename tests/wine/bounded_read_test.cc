@@ -76,9 +76,9 @@ TEST_F(BoundedReadTest, EightBitTextMessageHonoursItsTimeout) {
   char text[256] = {};
   DWORD_PTR copied = 0;
   const DWORD start = GetTickCount();
-  const LRESULT sent = SendMessageTimeoutA(host_.history(), WM_GETTEXT, sizeof text,
-                                           reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
-                                           1000, &copied);
+  const LRESULT sent =
+      SendMessageTimeoutA(host_.history(), WM_GETTEXT, sizeof text,
+                          reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 1000, &copied);
   const DWORD ms = GetTickCount() - start;
   EXPECT_EQ(sent, 0);
   EXPECT_GE(ms, 900u);
@@ -99,8 +99,8 @@ TEST_F(BoundedReadTest, LongHistories) {
   const std::string padding(130, '-');
   char longLine[512];
   std::snprintf(longLine, sizeof longLine,
-                "%s Area = %.3f Area Centroid = %.3f,0.5 Volume = %.3f (line)", padding.c_str(),
-                kNewest.area, kNewest.centroidX, kNewest.volume);
+                "%s Area = %.3f Area Centroid = %.3f,0.5 Volume = %.3f (line)",
+                padding.c_str(), kNewest.area, kNewest.centroidX, kNewest.volume);
   std::string line = longLine;
   line.append(250 - line.size(), '.');
   struct Case {
@@ -109,11 +109,13 @@ TEST_F(BoundedReadTest, LongHistories) {
     MassProps expected;
   };
   const Case cases[] = {
-      {"the newest line of 250 characters", older + "Command: MASSPROP\r\n" + line, kNewest},
+      {"the newest line of 250 characters", older + "Command: MASSPROP\r\n" + line,
+       kNewest},
       {"the newest labels 30,000 bytes back",
        older + ResultLines(kNewest, "newest") + Quiet(30000), kNewest},
       {"no label at all", Quiet(100000) + "Command: ", {0.0, 0.0, 0.0}},
-      {"1,000,000 characters", older + Quiet(900000) + ResultLines(kNewest, "newest"), kNewest},
+      {"1,000,000 characters", older + Quiet(900000) + ResultLines(kNewest, "newest"),
+       kNewest},
       {"ends in its number", older + "Command: AREA\r\nArea = 77", {77.0, 0.0, 0.0}},
   };
   for (const Case& c : cases) {

@@ -3,17 +3,17 @@
 // program's floating bar, so ctest keeps other floating hosts away (RESOURCE_LOCK
 // wine_desktop).
 
-#include <windows.h>
 #include <richedit.h>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
 #include <string>
 
+#include "host/window_names.h"
 #include "testing/windows/mass_prop_library.h"
 #include "testing/windows/result_lines.h"
 #include "testing/windows/sample_host_process.h"
-#include "host/window_names.h"
 
 namespace {
 
@@ -52,8 +52,8 @@ class Decoys {
 
  private:
   static HWND CreateHistory(HWND parent, DWORD style) {
-    HWND hwnd = CreateWindowExA(0, HOST_HISTORY_CLASS, "", style | ES_MULTILINE, 0, 0, 300, 200,
-                                parent, nullptr, GetModuleHandleA(nullptr), nullptr);
+    HWND hwnd = CreateWindowExA(0, HOST_HISTORY_CLASS, "", style | ES_MULTILINE, 0, 0, 300,
+                                200, parent, nullptr, GetModuleHandleA(nullptr), nullptr);
     if (hwnd) SendMessageA(hwnd, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(kDecoyHistory));
     return hwnd;
   }
@@ -94,7 +94,8 @@ TEST_F(DesktopSearchTest, FloatingBarIsFoundUnderTheTopLevelCommandWindow) {
   options.history = ResultLines(kDocked, "docked");
   ASSERT_TRUE(docked.Start(options)) << docked.error();
   ExpectAnswers(docked.frame(), kDocked, "frame of a docked host");
-  ExpectAnswers(floating.frame(), kFloating, "frame of a floating host, docked one running");
+  ExpectAnswers(floating.frame(), kFloating,
+                "frame of a floating host, docked one running");
 }
 
 TEST_F(DesktopSearchTest, NullParentDoesNotFindADockedBar) {

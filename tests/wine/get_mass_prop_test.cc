@@ -55,8 +55,10 @@ TEST_F(GetMassPropTest, AnswersEveryKindFromTheDockedBar) {
     double expected;
   };
   const Case cases[] = {
-      {1, kNewest.area}, {2, kNewest.centroidX}, {3, 3.0}, {4, kNewest.volume},
-      {5, 5.0},          {6, 6.0},               {0, 0.0}, {7, 0.0},
+      {1, kNewest.area},  {2, kNewest.centroidX},
+      {3, 3.0},           {4, kNewest.volume},
+      {5, 5.0},           {6, 6.0},
+      {0, 0.0},           {7, 0.0},
       {4294967295u, 0.0},
   };
   for (const Case& c : cases) {
@@ -94,9 +96,16 @@ TEST_F(GetMassPropTest, TextArrivesInTheAnsiCodePage) {
     double expected;
   };
   const Case cases[] = {
-      {"Fl\xE4" "che: Area =\xB2" "7.25 m\xB2 (caf\xE9)\r\n", 1, 7.25},
-      {"Area Centroid =\xA0" "1.5,2.5 (\xC9l\xE9ment)\r\n", 2, 1.5},
-      {"Volume =\xE9" "96.5 (mm\xB3)\r\n", 4, 96.5},
+      {"Fl\xE4"
+       "che: Area =\xB2"
+       "7.25 m\xB2 (caf\xE9)\r\n",
+       1, 7.25},
+      {"Area Centroid =\xA0"
+       "1.5,2.5 (\xC9l\xE9ment)\r\n",
+       2, 1.5},
+      {"Volume =\xE9"
+       "96.5 (mm\xB3)\r\n",
+       4, 96.5},
       // A label whose letters are not the host's (an accented e) is not the label.
       {"Volume = 1.0 (a)\r\nVolum\xE9 = 2.0 (b)\r\n", 4, 1.0},
   };
@@ -139,7 +148,8 @@ TEST_F(GetMassPropTest, EightThreadsWhileTheHistoryChanges) {
     });
   }
   for (int round = 0; round < 60; ++round) {
-    ASSERT_TRUE(host_.SetHistory(ResultLines(histories[static_cast<size_t>(round) % 4], "h")));
+    ASSERT_TRUE(
+        host_.SetHistory(ResultLines(histories[static_cast<size_t>(round) % 4], "h")));
     Sleep(5);
   }
   done = true;

@@ -124,7 +124,8 @@ TEST_F(LongHistoryTest, WrappedLines) {
 // (rich edit indexes: a paragraph break counts one character).
 bool DisplayLineStartsAt(HWND hwnd, LRESULT index) {
   const LRESULT line = SendMessageA(hwnd, EM_LINEFROMCHAR, static_cast<WPARAM>(index), 0);
-  return line > 0 && SendMessageA(hwnd, EM_LINEINDEX, static_cast<WPARAM>(line), 0) == index;
+  return line > 0 &&
+         SendMessageA(hwnd, EM_LINEINDEX, static_cast<WPARAM>(line), 0) == index;
 }
 
 TEST_F(LongHistoryTest, LabelAcrossAWrap) {
@@ -136,7 +137,9 @@ TEST_F(LongHistoryTest, LabelAcrossAWrap) {
   std::size_t equals = 0;
   bool found = false;
   for (std::size_t pad = 1; pad < 300 && !found; ++pad) {
-    line = std::string(pad, 'x') + " Area =\xB2" "8.500 (wrap) then more words to wrap";
+    line = std::string(pad, 'x') +
+           " Area =\xB2"
+           "8.500 (wrap) then more words to wrap";
     equals = line.find('=');
     ASSERT_TRUE(host_.SetHistory(line + "\r\n"));
     found = DisplayLineStartsAt(host_.history(), static_cast<LRESULT>(equals));
@@ -146,8 +149,9 @@ TEST_F(LongHistoryTest, LabelAcrossAWrap) {
   const std::string before = LongHistory(200000);
   ASSERT_TRUE(host_.SetHistory(before + line + "\r\n"));
   // Where the line starts in the control: each CR LF before it counts one character.
-  const LRESULT start = static_cast<LRESULT>(before.size()) -
-                        static_cast<LRESULT>(std::count(before.begin(), before.end(), '\n'));
+  const LRESULT start =
+      static_cast<LRESULT>(before.size()) -
+      static_cast<LRESULT>(std::count(before.begin(), before.end(), '\n'));
   ASSERT_TRUE(DisplayLineStartsAt(host_.history(), start + static_cast<LRESULT>(equals)));
   EXPECT_EQ(library_(host_.frame(), 1), 8.5);
 }
@@ -194,7 +198,8 @@ TEST_F(LongHistoryTest, HistoryGrowingWhileThreadsRead) {
   done = true;
   for (std::thread& t : threads) t.join();
   for (std::size_t t = 0; t < stray.size(); ++t) {
-    for (double answer : stray[t]) ADD_FAILURE() << "thread " << t << " answered " << answer;
+    for (double answer : stray[t])
+      ADD_FAILURE() << "thread " << t << " answered " << answer;
   }
   EXPECT_EQ(library_(frame, 1), 40.5 + 29);
 }

@@ -1,8 +1,8 @@
 // sample-host.exe itself: the window tree the library searches, and the history as a
 // rich edit control hands it out. The other Wine tests build on these properties.
 
-#include <windows.h>
 #include <richedit.h>
+#include <windows.h>
 
 #include <gtest/gtest.h>
 
@@ -93,7 +93,8 @@ TEST(SampleHostTest, BarTitleFromTheCommandLine) {
     options.floating = floating;
     options.barTitle = "Properties";
     ASSERT_TRUE(host.Start(options)) << host.error();
-    ExpectCommandBar(floating ? host.outer() : host.frame(), host.processId(), "Properties");
+    ExpectCommandBar(floating ? host.outer() : host.frame(), host.processId(),
+                     "Properties");
     if (floating) {
       EXPECT_EQ(TitleOf(host.outer()), "Command");
     }

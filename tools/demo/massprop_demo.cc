@@ -14,8 +14,8 @@
 #include <string>
 #include <vector>
 
-#include "testing/windows/sample_host_process.h"
 #include "testing/windows/run_program.h"
+#include "testing/windows/sample_host_process.h"
 
 namespace {
 
@@ -113,6 +113,7 @@ int main() {
 
   std::printf("\nThe newest result lines of the history:\n");
   for (const Kind& kind : kKinds)
-    if (kind.label != nullptr) std::printf("  %s\n", NewestLine(history, kind.label).c_str());
+    if (kind.label != nullptr)
+      std::printf("  %s\n", NewestLine(history, kind.label).c_str());
   return 0;
 }

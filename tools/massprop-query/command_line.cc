@@ -7,9 +7,12 @@ namespace {
 // Digit values by plain byte ranges: no <cctype>, whose answers follow the locale.
 int DigitValue(char c, uint32_t base) {
   int value = -1;
-  if (c >= '0' && c <= '9') value = c - '0';
-  else if (base == 16 && c >= 'a' && c <= 'f') value = c - 'a' + 10;
-  else if (base == 16 && c >= 'A' && c <= 'F') value = c - 'A' + 10;
+  if (c >= '0' && c <= '9')
+    value = c - '0';
+  else if (base == 16 && c >= 'a' && c <= 'f')
+    value = c - 'a' + 10;
+  else if (base == 16 && c >= 'A' && c <= 'F')
+    value = c - 'A' + 10;
   return value;
 }
 
@@ -70,7 +73,8 @@ bool ParseCommandLine(int argc, const char* const* argv, QueryCommandLine* line,
     if (Is(arg, "--window")) {
       if (i + 1 >= argc) return Refuse(problem, "--window needs a window handle", nullptr);
       if (!ParseWindowHandle(argv[++i], &parsed.window))
-        return Refuse(problem, "not a window handle (0x and hex digits, or decimal):", argv[i]);
+        return Refuse(problem,
+                      "not a window handle (0x and hex digits, or decimal):", argv[i]);
       parsed.windowGiven = true;
       continue;
     }

@@ -14,10 +14,10 @@ bool ParseWindowHandle(const char* text, uint32_t* handle);
 
 /// What the tool is asked to do.
 enum class QueryMode {
-  kAnswer,  ///< print the library's answer for each kind
-  kList,    ///< list the hosts on the desktop
-  kExplain, ///< tell, for each kind, what the call saw on its way to the answer
-  kHelp,    ///< print the usage
+  kAnswer,   ///< print the library's answer for each kind
+  kList,     ///< list the hosts on the desktop
+  kExplain,  ///< tell, for each kind, what the call saw on its way to the answer
+  kHelp,     ///< print the usage
 };
 
 /// A command line that makes sense as a whole.
@@ -36,8 +36,8 @@ struct CommandLineProblem {
 };
 
 /// Reads argv[1] to argv[argc - 1]: "--help" or "-h" (wins over anything after it),
-/// "--list" alone, or [--window HWND] [--explain] and at least one KIND. False, with |*problem| set,
-/// for anything else.
+/// "--list" alone, or [--window HWND] [--explain] and at least one KIND. False, with
+/// |*problem| set, for anything else.
 bool ParseCommandLine(int argc, const char* const* argv, QueryCommandLine* line,
                       CommandLineProblem* problem);
 

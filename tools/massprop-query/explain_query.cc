@@ -34,18 +34,21 @@ std::string WhatKindAnswers(uint32_t kind) {
 std::string Lookup(HWND hwndParent, const HistoryLookup& lookup) {
   if (lookup.history != nullptr) {
     if (lookup.outer == nullptr) {
-      return Format("docked: bar %s, pane %s, history control %s", Handle(lookup.bar).c_str(),
-                    Handle(lookup.pane).c_str(), Handle(lookup.history).c_str());
+      return Format("docked: bar %s, pane %s, history control %s",
+                    Handle(lookup.bar).c_str(), Handle(lookup.pane).c_str(),
+                    Handle(lookup.history).c_str());
     }
-    return Format("floating: the host's \"Command\" window %s, bar %s, pane %s, history "
-                  "control %s",
-                  Handle(lookup.outer).c_str(), Handle(lookup.bar).c_str(),
-                  Handle(lookup.pane).c_str(), Handle(lookup.history).c_str());
+    return Format(
+        "floating: the host's \"Command\" window %s, bar %s, pane %s, history "
+        "control %s",
+        Handle(lookup.outer).c_str(), Handle(lookup.bar).c_str(),
+        Handle(lookup.pane).c_str(), Handle(lookup.history).c_str());
   }
   if (hwndParent != nullptr && !IsWindow(hwndParent)) {
     return "none: the window names no window, so there is no host to follow";
   }
-  std::string where = hwndParent == nullptr ? "among the top-level windows" : "under the window";
+  std::string where =
+      hwndParent == nullptr ? "among the top-level windows" : "under the window";
   if (lookup.outer != nullptr) {
     return Format("none: no history control in %s's floating \"Command\" window %s",
                   hwndParent == nullptr ? "the first host" : "the window's program",
@@ -67,17 +70,21 @@ std::string Read(const ReadReport& read, int32_t length) {
       how = "long history, but this kind needs no text: nothing read";
       break;
     case ReadReport::Way::kNewestLines:
-      how = Format("long history, its newest %d line%s, up to the label: %d bytes", read.lines,
-                   read.lines == 1 ? "" : "s", length);
+      how = Format("long history, its newest %d line%s, up to the label: %d bytes",
+                   read.lines, read.lines == 1 ? "" : "s", length);
       break;
     case ReadReport::Way::kWholeCopy:
-      how = Format("long history, copied whole (a block of %lu bytes, after %d newest "
-                   "line%s without the label): its newest whole lines, %d bytes",
-                   static_cast<unsigned long>(read.copyBytes), read.lines, read.lines == 1 ? "" : "s", length);
+      how = Format(
+          "long history, copied whole (a block of %lu bytes, after %d newest "
+          "line%s without the label): its newest whole lines, %d bytes",
+          static_cast<unsigned long>(read.copyBytes), read.lines,
+          read.lines == 1 ? "" : "s", length);
       break;
   }
-  if (!read.answered) how += "; then a message went unanswered or the block could not be had: "
-                             "the history counts as empty";
+  if (!read.answered)
+    how +=
+        "; then a message went unanswered or the block could not be had: "
+        "the history counts as empty";
   return how;
 }
 
@@ -101,8 +108,9 @@ std::string ExplainQuery(HWND hwndParent, const char* how, uint32_t kind) {
   QueryTrace trace;
   AnswerQuery(hwndParent, kind, &trace);
   std::string out = Format("kind %u: %s\n", kind, WhatKindAnswers(kind).c_str());
-  out += "  window:      " + (hwndParent == nullptr ? std::string("null") : Handle(hwndParent)) +
-         " (" + how + ")\n";
+  out += "  window:      " +
+         (hwndParent == nullptr ? std::string("null") : Handle(hwndParent)) + " (" + how +
+         ")\n";
   out += "  lookup:      " + Lookup(hwndParent, trace.lookup) + "\n";
   if (trace.lookup.history != nullptr) {
     const LRESULT chars = trace.read.reportedChars;
@@ -114,14 +122,15 @@ std::string ExplainQuery(HWND hwndParent, const char* how, uint32_t kind) {
   }
   const char* label = LabelOfKind(kind);
   if (label != nullptr) {
-    out += trace.label >= 0 ? Format("  label:       \"%s\" last at byte %d of %d\n", label,
-                                     trace.label, trace.length)
-                            : Format("  label:       \"%s\" is not in the text read\n", label);
+    out += trace.label >= 0
+               ? Format("  label:       \"%s\" last at byte %d of %d\n", label, trace.label,
+                        trace.length)
+               : Format("  label:       \"%s\" is not in the text read\n", label);
     out += trace.anchor >= 0 ? Format("  last \"(\":    at byte %d\n", trace.anchor)
                              : std::string("  last \"(\":    none\n");
     const size_t n = std::strlen(trace.numberText);
-    out += n > 0 ? Format("  number text: %s (%u bytes)\n", Quoted(trace.numberText).c_str(),
-                          static_cast<unsigned>(n))
+    out += n > 0 ? Format("  number text: %s (%u bytes)\n",
+                          Quoted(trace.numberText).c_str(), static_cast<unsigned>(n))
                  : std::string(trace.label >= 0
                                    ? "  number text: empty: nothing after the label, or a "
                                      "number that runs on past the 79 bytes kept\n"

@@ -6,7 +6,8 @@
 HWND FindHostWindow() {
   HWND found = nullptr;
   ForEachTopLevelWindow([&](HWND hwnd) {
-    if (FindWindowExA(hwnd, nullptr, HOST_BAR_CLASS, HOST_COMMAND_TITLE) == nullptr) return true;
+    if (FindWindowExA(hwnd, nullptr, HOST_BAR_CLASS, HOST_COMMAND_TITLE) == nullptr)
+      return true;
     found = hwnd;
     return false;
   });

@@ -49,7 +49,8 @@ bool IsFloatingCommandWindow(HWND hwnd) {
   // GetWindowTextA on a top-level window of another process reads the kept title, as
   // above.
   return GetClassNameA(hwnd, name, sizeof name) != 0 &&
-         std::strcmp(name, HOST_OUTER_CLASS) == 0 && GetWindowTextA(hwnd, title, sizeof title) &&
+         std::strcmp(name, HOST_OUTER_CLASS) == 0 &&
+         GetWindowTextA(hwnd, title, sizeof title) &&
          std::strcmp(title, HOST_COMMAND_TITLE) == 0;
 }
 
@@ -99,7 +100,8 @@ std::string FormatHostEntry(const HostEntry& host) {
   } else if (!host.lengthKnown) {
     std::snprintf(history, sizeof history, "unanswered");
   } else {
-    std::snprintf(history, sizeof history, "%lu", static_cast<unsigned long>(host.historyLength));
+    std::snprintf(history, sizeof history, "%lu",
+                  static_cast<unsigned long>(host.historyLength));
   }
   char head[160];
   std::snprintf(head, sizeof head, "0x%08lX  %-8s  history %-10s  process %lu",

@@ -9,14 +9,14 @@
 
 /// One host on the desktop, as massprop.dll would be given it.
 struct HostEntry {
-  HWND window = nullptr;        ///< the handle to pass: the frame, or the floating window
-  bool floating = false;        ///< a top-level "Command" window of a floating bar
+  HWND window = nullptr;  ///< the handle to pass: the frame, or the floating window
+  bool floating = false;  ///< a top-level "Command" window of a floating bar
   DWORD processId = 0;
-  std::string program;          ///< the process's executable, its file name only; may be empty
-  std::string title;            ///< the frame's title; for a floating bar its owner's
-  bool hasHistory = false;      ///< a history control below the window's own bar
-  bool lengthKnown = false;     ///< the control answered WM_GETTEXTLENGTH in time
-  uint32_t historyLength = 0;   ///< in characters, line ends as CR LF
+  std::string program;       ///< the process's executable, its file name only; may be empty
+  std::string title;         ///< the frame's title; for a floating bar its owner's
+  bool hasHistory = false;   ///< a history control below the window's own bar
+  bool lengthKnown = false;  ///< the control answered WM_GETTEXTLENGTH in time
+  uint32_t historyLength = 0;  ///< in characters, line ends as CR LF
 };
 
 /// Every top-level window with a command bar among its children, in the window system's

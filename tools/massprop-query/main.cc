@@ -17,11 +17,11 @@
 #include <string>
 #include <vector>
 
+#include "testing/windows/load_mass_prop.h"
 #include "tools/massprop-query/command_line.h"
 #include "tools/massprop-query/explain_query.h"
 #include "tools/massprop-query/find_host_window.h"
 #include "tools/massprop-query/list_hosts.h"
-#include "testing/windows/load_mass_prop.h"
 
 namespace {
 
@@ -71,7 +71,8 @@ int Finish() { return std::fflush(stdout) == 0 ? 0 : kExitUnusableLibrary; }
 
 // The list needs no massprop.dll: it runs the library's own lookup, linked in.
 int ListHostsCommand() {
-  for (const HostEntry& host : ListHosts()) std::printf("%s\n", FormatHostEntry(host).c_str());
+  for (const HostEntry& host : ListHosts())
+    std::printf("%s\n", FormatHostEntry(host).c_str());
   return Finish();
 }
 
@@ -92,7 +93,8 @@ int ExplainCommand(const QueryCommandLine& line) {
   const char* how = nullptr;
   const HWND hwndParent = WindowToAsk(line, &how);
   for (size_t i = 0; i < line.kinds.size(); ++i) {
-    std::printf("%s%s", i > 0 ? "\n" : "", ExplainQuery(hwndParent, how, line.kinds[i]).c_str());
+    std::printf("%s%s", i > 0 ? "\n" : "",
+                ExplainQuery(hwndParent, how, line.kinds[i]).c_str());
   }
   return Finish();
 }
@@ -109,7 +111,8 @@ int AnswerCommand(const QueryCommandLine& line) {
   const HWND hwndParent = WindowToAsk(line, &how);
   // The C locale is never changed here, so "%.17g" prints every double so that it reads
   // back to the same bits, with "." as the decimal point.
-  for (const uint32_t kind : line.kinds) std::printf("%.17g\n", getMassProp(hwndParent, kind));
+  for (const uint32_t kind : line.kinds)
+    std::printf("%.17g\n", getMassProp(hwndParent, kind));
   return Finish();
 }
 

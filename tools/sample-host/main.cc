@@ -38,8 +38,8 @@
 // floating: "MassPropSampleFrame" TEXT with no children, and a top-level window
 //   "Afx:400000:8:10011:0:0" "Command" holding the same bar, pane and history control.
 
-#include <windows.h>
 #include <richedit.h>
+#include <windows.h>
 
 #include <cstdio>
 #include <cstring>
@@ -136,7 +136,8 @@ void AppendToRichEdit(const std::string& bytes) {
   // A start of -1 drops the selection and leaves the caret at the end; the replacement
   // also goes into a read-only control.
   SendMessageW(g_host.history, EM_SETSEL, static_cast<WPARAM>(-1), -1);
-  SendMessageW(g_host.history, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(wide.c_str()));
+  SendMessageW(g_host.history, EM_REPLACESEL, FALSE,
+               reinterpret_cast<LPARAM>(wide.c_str()));
 }
 
 HWND CreateHistoryControl(HINSTANCE instance, HWND pane);
@@ -159,7 +160,8 @@ bool ClearRichEdit(std::string::size_type oldLength) {
 
 // Makes the control hold g_host.text, of which |added| bytes at the end are new and the
 // rest was |oldLength| bytes long before.
-bool ShowHistory(bool replaced, std::string::size_type oldLength, const std::string& added) {
+bool ShowHistory(bool replaced, std::string::size_type oldLength,
+                 const std::string& added) {
   if (g_host.plainHistory) {
     SetPlainHistoryText(g_host.history, g_host.text);
     return true;
@@ -180,7 +182,8 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
   switch (message) {
     case WM_COPYDATA: {
       const auto* data = reinterpret_cast<const COPYDATASTRUCT*>(lParam);
-      if (!data || (data->dwData != SAMPLE_HOST_REPLACE_HISTORY && data->dwData != SAMPLE_HOST_APPEND_HISTORY)) {
+      if (!data || (data->dwData != SAMPLE_HOST_REPLACE_HISTORY &&
+                    data->dwData != SAMPLE_HOST_APPEND_HISTORY)) {
         return FALSE;
       }
       const std::string bytes(static_cast<const char*>(data->lpData), data->cbData);
@@ -263,9 +266,10 @@ bool CreateWindowTree(HINSTANCE instance, const Options& options) {
   HWND barParent = g_host.frame;
   if (options.floating) {
     // Owned by the frame: a top-level window that goes when the frame goes.
-    g_host.outer = CreateWindowExA(WS_EX_TOOLWINDOW, HOST_OUTER_CLASS, HOST_COMMAND_TITLE,
-                                   WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_CLIPCHILDREN,
-                                   80, 560, 600, 160, g_host.frame, nullptr, instance, nullptr);
+    g_host.outer =
+        CreateWindowExA(WS_EX_TOOLWINDOW, HOST_OUTER_CLASS, HOST_COMMAND_TITLE,
+                        WS_POPUP | WS_CAPTION | WS_THICKFRAME | WS_CLIPCHILDREN, 80, 560,
+                        600, 160, g_host.frame, nullptr, instance, nullptr);
     if (!g_host.outer) return false;
     barParent = g_host.outer;
   }
@@ -321,7 +325,8 @@ int main(int argc, char** argv) {
     // Opens the event that the starting program made.
     HANDLE ready = CreateEventA(nullptr, TRUE, FALSE, options.readyEvent.c_str());
     if (!ready) {
-      std::fprintf(stderr, "sample-host: cannot open event %s\n", options.readyEvent.c_str());
+      std::fprintf(stderr, "sample-host: cannot open event %s\n",
+                   options.readyEvent.c_str());
       return 2;
     }
     SetEvent(ready);
