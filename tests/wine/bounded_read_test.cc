@@ -55,6 +55,10 @@ TEST_F(BoundedReadTest, StalledHostAnswersWithinTheBudget) {
     for (const unsigned int kind : {1u, 3u}) {
       double answer = -1.0;
       const DWORD ms = Timed(kind, &answer);
+      std::printf(
+          "[          ] history of %u characters, host stalled: kind %u answered %g "
+          "after %lu ms\n",
+          static_cast<unsigned>(length), kind, answer, static_cast<unsigned long>(ms));
       EXPECT_LE(ms, 6000u) << "kind " << kind;
       EXPECT_EQ(answer, kind == 3 ? 3.0 : 0.0) << "kind " << kind;
     }
