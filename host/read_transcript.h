@@ -8,14 +8,12 @@
 /// How a read went, for a person asking why a call answered as it did.
 struct ReadReport {
   enum class Way {
-    kWhole,        // a history that fits, in one WM_GETTEXT
-    kNoLines,      // a long history of a kind that needs no text: nothing read
-    kNewestLines,  // a long history's newest lines, up to the label
-    kWholeCopy,    // a long history copied whole, its newest lines kept
+    kWhole,      // a history that fits, in one WM_GETTEXT
+    kNoLines,    // a long history of a kind that needs no text: nothing read
+    kWholeCopy,  // a long history copied whole, its newest lines kept
   };
-  LRESULT reportedChars = 0;  // the wide WM_GETTEXTLENGTH; -1 when unanswered
+  LRESULT reportedChars = 0;         // the wide WM_GETTEXTLENGTH; -1 when unanswered
   Way way = Way::kWhole;
-  int lines = 0;                     // newest lines read
   unsigned long long copyBytes = 0;  // the whole copy's block
   bool answered = true;              // false: a message failed or timed out, or no block
   int messages = 0;                  // sent to the control
@@ -24,8 +22,9 @@ struct ReadReport {
 
 /// Copies the text of |hwndHistory| (null allowed) into |transcript|, which holds
 /// |capacity| zero bytes, and yields how many bytes it copied, 0 to |capacity| - 1; the
-/// rest stays zero. A history whose 8-bit form may not fit is long: it gives its newest
-/// whole lines, as many as fit, or fewer once they hold |label| (null: no lines at all).
+/// rest stays zero. A history whose 8-bit form may not fit is long: it is copied whole
+/// into a block of the call's own and gives its newest whole lines that fit, unless
+/// |label| is null (nothing needed: nothing read).
 /// A window that is gone, does not answer within the call's budget, or whose copy cannot
 /// be allocated gives 0 and leaves the transcript all zero.
 int32_t ReadTranscript(HWND hwndHistory, char* transcript, int32_t capacity,

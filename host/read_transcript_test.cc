@@ -210,10 +210,8 @@ TEST_F(ReadTranscriptTest, AllMessagesOfACallShareOneBudget) {
   const Slow cases[] = {
       {"short history, answers in time", "Area = 5 (", 2400, true},
       {"short history, too slow together", "Area = 5 (", 2600, false},
-      {"long history, the label in its newest line", ResultLines(100000, "Area = 7 (x)"),
-       900, true},
-      {"long history, every message slow", LabelFarBack(96000, "Command: "), 100, true},
-      {"long history, too slow together", LabelFarBack(96000, "Command: "), 600, false},
+      {"long history, answers in time", LabelFarBack(96000, "Command: "), 2400, true},
+      {"long history, too slow together", LabelFarBack(96000, "Command: "), 2600, false},
   };
   for (const Slow& c : cases) {
     SCOPED_TRACE(c.name);
@@ -241,14 +239,16 @@ TEST_F(ReadTranscriptTest, SendThatEatsTheBudgetLeavesTheRestOfTheCallNoTime) {
   const hosttree::HostWindows host =
       hosttree::AddDockedHost(LabelFarBack(100000, "Command: "));
   const HWND history = host.history;
+  // The length comes at once; the copy would take the whole budget.
   standin::BehaviourOf(history).onMessage = [history](UINT msg, WPARAM) {
-    standin::BehaviourOf(history).answerMs =
-        msg == EM_GETLINECOUNT ? HISTORY_CALL_BUDGET_MS : 0;
+    if (msg == WM_GETTEXTLENGTH)
+      standin::BehaviourOf(history).answerMs = HISTORY_CALL_BUDGET_MS + 1;
   };
   Buffer buffer;
   EXPECT_EQ(Read(history, &buffer), 0);
   EXPECT_TRUE(buffer.ZeroFrom(0));
-  EXPECT_EQ(hosttree::Sends().size(), 3u);  // the length, the line count, one more refused
+  EXPECT_EQ(hosttree::Sends().size(), 2u);
+  EXPECT_EQ(standin::LiveAllocations(), 0);
 }
 
 TEST_F(ReadTranscriptTest, NoMoreThanTheMessageLimitWhateverTheControlAnswers) {
@@ -260,35 +260,9 @@ TEST_F(ReadTranscriptTest, NoMoreThanTheMessageLimitWhateverTheControlAnswers) {
   }
   EXPECT_EQ(answered, HISTORY_MESSAGE_LIMIT);
   EXPECT_EQ(hosttree::Sends().size(), static_cast<size_t>(HISTORY_MESSAGE_LIMIT));
-
-  // Line answers that describe no text, as a control of some other kind may give.
-  using Procedure = std::function<bool(UINT, WPARAM, LPARAM, LRESULT*)>;
-  const Procedure procedures[] = {
-      [](UINT msg, WPARAM, LPARAM, LRESULT* answer) {
-        if (msg == WM_GETTEXTLENGTH || msg == WM_GETTEXT) return false;
-        *answer = msg == EM_GETLINECOUNT ? 0x7FFFFFFF : 0;
-        return true;
-      },
-      [](UINT msg, WPARAM line, LPARAM, LRESULT* answer) {  // one-character lines, no text
-        if (msg == WM_GETTEXTLENGTH || msg == WM_GETTEXT) return false;
-        *answer = msg == EM_GETLINECOUNT ? 65000 : msg == EM_LINEINDEX ? 2 * line : 1;
-        if (msg == EM_GETLINE) *answer = 0;
-        return true;
-      },
-  };
-  for (const Procedure& procedure : procedures) {
-    standin::Reset();
-    const hosttree::HostWindows host = hosttree::AddDockedHost(std::string(70000, 'n'));
-    standin::BehaviourOf(host.history).procedure = procedure;
-    Buffer buffer;
-    const int32_t length = Read(host.history, &buffer);
-    EXPECT_LE(length, TRANSCRIPT_CAPACITY - 1);
-    EXPECT_TRUE(buffer.ZeroFrom(static_cast<size_t>(length)));
-    EXPECT_LE(hosttree::Sends().size(), 24u);
-  }
 }
 
-// ---- Long histories: the newest lines up to the label, or the whole copy.
+// ---- Long histories: one copy of the whole text, and its newest whole lines.
 
 constexpr size_t kLineRoom = TRANSCRIPT_CAPACITY - 1;
 
@@ -313,61 +287,7 @@ void ExpectNewestPartOf(const std::string& text, const Buffer& buffer, int32_t l
   EXPECT_TRUE(buffer.GuardIntact());
 }
 
-TEST_F(ReadTranscriptTest, LongHistoryStopsAtTheNewestLabelWhateverItsLength) {
-  const std::string tail =
-      "Area = 7.25, Perimeter = 11.0 (newest)\r\nSelect a region: R1\r\nCommand: ";
-  std::vector<size_t> counts;
-  for (const size_t total : {65000u, 200000u, 2000000u}) {
-    SCOPED_TRACE(total);
-    standin::Reset();
-    const std::string text = ResultLines(total, tail);
-    const hosttree::HostWindows host = hosttree::AddDockedHost(text);
-    Buffer buffer;
-    const int32_t length = Read(host.history, &buffer);
-    ExpectNewestPartOf(text, buffer, length);
-    EXPECT_EQ(buffer.Text(static_cast<size_t>(length)), tail);
-    counts.push_back(hosttree::Sends().size());
-    EXPECT_EQ(standin::LargestAllocation(), 0u);
-  }
-  // The wide length, the line count, three messages for the newest line, two for each
-  // older one.
-  EXPECT_EQ(counts, std::vector<size_t>(3, 2 + 3 + 2 * 2));
-}
-
-// The lines tried before the whole copy grow with the history, whose copy costs more.
-TEST_F(ReadTranscriptTest, LinesTriedBeforeTheWholeCopyGrowWithTheHistory) {
-  const std::string tail =
-      "Area = 7.25 (newest)\r\nSelect a region: R1\r\nCommand: AREA\r\n"
-      "Regenerating model.\r\nCommand: ";
-  struct Case {
-    size_t total;
-    bool copiedWhole;
-  };
-  for (const Case& c : {Case{100000, true}, Case{300000, false}, Case{2000000, false}}) {
-    SCOPED_TRACE(c.total);
-    standin::Reset();
-    const hosttree::HostWindows host = hosttree::AddDockedHost(LabelFarBack(c.total, tail));
-    Buffer buffer;
-    const int32_t length = Read(host.history, &buffer);
-    EXPECT_EQ(standin::LargestAllocation() > 0, c.copiedWhole);
-    EXPECT_EQ(buffer.Text(static_cast<size_t>(length)).substr(0, 12),
-              c.copiedWhole ? "Command: RED" : "Area = 7.25 ");
-  }
-}
-
-TEST_F(ReadTranscriptTest, LongHistoryWithWrappedLinesJoinsThemAsTheTextHasThem) {
-  // The label is split over two display lines of 16 characters.
-  const std::string text =
-      ResultLines(120000, "Command: AREA\r\nxxxxxxxxxxxxxxArea = 7.25 (n)");
-  const hosttree::HostWindows host = hosttree::AddDockedHost(text);
-  standin::BehaviourOf(host.history).wrapWidth = 16;
-  Buffer buffer;
-  const int32_t length = Read(host.history, &buffer);
-  ExpectNewestPartOf(text, buffer, length);
-  EXPECT_EQ(buffer.Text(static_cast<size_t>(length)), "xxxxxxxxxxxxxxArea = 7.25 (n)");
-}
-
-TEST_F(ReadTranscriptTest, KindsWithoutALabelReadNoLinesOfALongHistory) {
+TEST_F(ReadTranscriptTest, KindsWithoutALabelReadNothingOfALongHistory) {
   const hosttree::HostWindows host =
       hosttree::AddDockedHost(ResultLines(200000, "Command: "));
   Buffer buffer;
@@ -377,9 +297,10 @@ TEST_F(ReadTranscriptTest, KindsWithoutALabelReadNoLinesOfALongHistory) {
   EXPECT_EQ(hosttree::Sends()[0].msg, static_cast<UINT>(WM_GETTEXTLENGTH));
 }
 
-// Whenever the lines cannot give the answer, one WM_GETTEXT copies the whole text into
-// a block of the call's own, freed before it returns.
-TEST_F(ReadTranscriptTest, LongHistoryIsCopiedWholeWhenItsLinesCannotBeTrusted) {
+// One WM_GETTEXT copies the whole text into a block of the call's own, freed before it
+// returns, and the newest whole lines that fit go on; no line message is sent, whatever
+// the control would answer to one.
+TEST_F(ReadTranscriptTest, LongHistoryIsCopiedWholeAndGivesItsNewestWholeLines) {
   struct Case {
     const char* name;
     std::string text;
@@ -396,20 +317,17 @@ TEST_F(ReadTranscriptTest, LongHistoryIsCopiedWholeWhenItsLinesCannotBeTrusted) 
        LabelFarBack(1970000, "Area = 3 (x)\r\n") +
            LabelFarBack(30000, "Command: ").substr(21),
        none},
-      {"EM_GETLINE brings back less than the line holds",
-       ResultLines(100000, "Command: AREA Area = 7.25 (newest)"),
-       [](HWND history) { standin::BehaviourOf(history).lineCopyLimit = 20; }},
-      {"an older line brought back short, the label in what came",
-       ResultLines(100000,
-                   "Area = 7.25 (newest) " + std::string(40, '-') + "\r\nCommand: "),
-       [](HWND history) { standin::BehaviourOf(history).lineCopyLimit = 30; }},
-      {"an older line brought back short, the label in what did not",
-       ResultLines(100000, std::string(40, '-') + " Area = 7.25 (newest)\r\nCommand: "),
-       [](HWND history) { standin::BehaviourOf(history).lineCopyLimit = 30; }},
-      {"a line longer than a line message takes",
-       ResultLines(100000, std::string(300, '=') + " Area = 7.25 (newest)"), none},
-      {"no line messages", ResultLines(100000, "Area = 7.25 (newest)"),
+      {"labels in the last lines, 200,000 characters",
+       ResultLines(200000, "Area = 7.25 (newest)\r\nCommand: "), none},
+      {"2,000,000 characters", ResultLines(2000000, "Command: "), none},
+      {"one over what fits", ResultLines(TRANSCRIPT_CAPACITY, "Command: "), none},
+      {"ends in a line break", ResultLines(100000, ""), none},
+      {"a long line at the end",
+       ResultLines(100000, std::string(300, '=') + " Area = 7 (n)"), none},
+      {"a control without line messages", ResultLines(100000, "Area = 7.25 (newest)"),
        [](HWND history) { standin::BehaviourOf(history).answersLineMessages = false; }},
+      {"wrapped display lines", ResultLines(120000, "Area = 7.25 (newest)"),
+       [](HWND history) { standin::BehaviourOf(history).wrapWidth = 16; }},
       {"the newest line longer than the transcript",
        "Area = 1 (\r\n" + std::string(100000, 'L') + "Area = 7.25 (newest)", none},
   };
@@ -425,9 +343,10 @@ TEST_F(ReadTranscriptTest, LongHistoryIsCopiedWholeWhenItsLinesCannotBeTrusted) 
     EXPECT_TRUE(buffer.Text(expected.size()) == expected);
     EXPECT_TRUE(buffer.ZeroFrom(expected.size()));
     EXPECT_TRUE(buffer.GuardIntact());
+    // The same two messages whatever the history's length.
     const std::vector<standin::Call> sends = hosttree::Sends();
-    // At most 16 lines: three messages for the newest, two for each older one.
-    EXPECT_LE(sends.size(), 2u + 3u + 2u * 15u + 1u);
+    ASSERT_EQ(sends.size(), 2u);
+    EXPECT_EQ(sends[0].msg, static_cast<UINT>(WM_GETTEXTLENGTH));
     EXPECT_EQ(sends.back().msg, static_cast<UINT>(WM_GETTEXT));
     EXPECT_EQ(sends.back().wParam, c.text.size() + 1);
     EXPECT_EQ(standin::LargestAllocation(), c.text.size() + 1);
@@ -475,89 +394,43 @@ TEST_F(ReadTranscriptTest, LongHistoryOfTheCallersOwnProcessIsReadUnbounded) {
   }
 }
 
-TEST_F(ReadTranscriptTest, LineMessageUnansweredDuringALongReadGivesAnEmptyTranscript) {
+TEST_F(ReadTranscriptTest, WholeCopyUnansweredGivesAnEmptyTranscript) {
   for (const bool late : {false, true}) {
-    for (const UINT failAt :
-         {static_cast<UINT>(EM_GETLINECOUNT), static_cast<UINT>(EM_LINEINDEX),
-          static_cast<UINT>(EM_LINELENGTH), static_cast<UINT>(EM_GETLINE),
-          static_cast<UINT>(WM_GETTEXT)}) {
-      SCOPED_TRACE(testing::Message()
-                   << "message " << failAt << (late ? ", answered late" : ""));
-      // A host that hangs as it answers holds up only the messages after that one.
-      if (failAt == WM_GETTEXT && !late) continue;
-      standin::Reset();
-      const hosttree::HostWindows host =
-          hosttree::AddDockedHost(LabelFarBack(100000, "Command: "));
-      const HWND history = host.history;
-      int seen = 0;
-      // The third message of that kind (the first of those sent once) goes unanswered:
-      // the host hangs, or its answer, buffer written, comes as the wait runs out.
-      const int nth = failAt == EM_LINEINDEX || failAt == EM_GETLINE ? 3 : 1;
-      standin::BehaviourOf(history).onMessage = [=, &seen](UINT msg, WPARAM) {
-        if (msg != failAt || ++seen != nth) return;
-        if (late) {
-          standin::BehaviourOf(history).timesOutAfterAnswer = true;
-        } else {
-          standin::BehaviourOf(history).hung = true;
-        }
-      };
-      Buffer buffer;
-      EXPECT_EQ(Read(history, &buffer), 0);
-      EXPECT_TRUE(buffer.ZeroFrom(0));
-      EXPECT_TRUE(buffer.GuardIntact());
-      EXPECT_EQ(standin::LiveAllocations(), 0);
-    }
+    SCOPED_TRACE(late ? "answered as the wait runs out" : "the host hangs");
+    standin::Reset();
+    const hosttree::HostWindows host = hosttree::AddDockedHost(LabelFarBack(100000, "C: "));
+    const HWND history = host.history;
+    // The host hangs after the length, or its answer, the block written, comes as the
+    // wait runs out.
+    standin::BehaviourOf(history).onMessage = [=](UINT msg, WPARAM) {
+      if (msg == WM_GETTEXTLENGTH && !late) standin::BehaviourOf(history).hung = true;
+      if (msg == WM_GETTEXT && late)
+        standin::BehaviourOf(history).timesOutAfterAnswer = true;
+    };
+    Buffer buffer;
+    EXPECT_EQ(Read(history, &buffer), 0);
+    EXPECT_TRUE(buffer.ZeroFrom(0));
+    EXPECT_TRUE(buffer.GuardIntact());
+    EXPECT_EQ(standin::LiveAllocations(), 0);
   }
 }
 
-// A control may fill all the size EM_GETLINE gives it, as one would whose line grew
-// since its start was asked: that is no line to trust, and nothing outside the room set
-// aside for it is written.
-TEST_F(ReadTranscriptTest, ControlFillingTheWholeSizeIsNotTrusted) {
-  const std::string text = ResultLines(70000, "Command: ");
-  const hosttree::HostWindows host = hosttree::AddDockedHost(text);
-  standin::BehaviourOf(host.history).procedure = [](UINT msg, WPARAM line, LPARAM lParam,
-                                                    LRESULT* answer) {
-    if (msg != EM_GETLINE) return false;
-    WORD size;
-    std::memcpy(&size, reinterpret_cast<char*>(lParam), sizeof size);
-    std::memset(reinterpret_cast<char*>(lParam), 'a' + static_cast<int>(line % 26), size);
-    *answer = size;
-    return true;
-  };
-  Buffer buffer;
-  const int32_t length = Read(host.history, &buffer);
-  EXPECT_TRUE(buffer.Text(static_cast<size_t>(length)) == NewestWholeLines(text));
-  EXPECT_TRUE(buffer.GuardIntact());
-}
-
-// The host prints, clears or rewrites its history while the lines are read: the read
-// stays inside the buffer and keeps the zero fill behind what it hands on.
-TEST_F(ReadTranscriptTest, HistoryChangingBetweenMessagesStaysInsideTheBuffer) {
+// The host prints, clears or rewrites its history between the length and the copy: the
+// read stays inside its buffers and keeps the zero fill behind what it hands on.
+TEST_F(ReadTranscriptTest, HistoryChangingBetweenTheMessagesStaysInsideTheBuffers) {
   struct Change {
     const char* name;
-    UINT at;    // the message before which the host changes it; 0: any line message
-    int every;  // every that many of those messages
-    int times;  // at most that often; 0: no limit
-    std::string (*change)(const std::string& text, int n);
+    std::string (*change)(const std::string& text);
     bool onlyGrows;
   };
   const Change changes[] = {
-      {"prints a line every few messages", 0, 2, 0,
-       [](const std::string& t, int n) {
-         return t + "Volume = " + std::to_string(n) + " (\r\n";
-       },
+      {"prints more lines", [](const std::string& t) { return t + ResultLines(5000, ""); },
        true},
-      {"extends its last line before EM_GETLINE", EM_GETLINE, 1, 0,
-       [](const std::string& t, int) { return t + "x"; }, true},
-      {"is cleared", EM_LINELENGTH, 1, 1,
-       [](const std::string&, int) { return std::string(); }, false},
-      {"becomes one long line", EM_GETLINE, 2, 1,
-       [](const std::string&, int) { return std::string(300000, 'z'); }, false},
-      {"loses its older half, again and again", EM_LINEINDEX, 2, 3,
-       [](const std::string& t, int) { return t.substr(t.size() / 2); }, false},
-      {"is cleared before the whole copy", WM_GETTEXT, 1, 1,
-       [](const std::string&, int) { return std::string("Area = 1 ("); }, false},
+      {"is cleared", [](const std::string&) { return std::string("Area = 1 ("); }, false},
+      {"becomes one long line", [](const std::string&) { return std::string(300000, 'z'); },
+       false},
+      {"loses its older half", [](const std::string& t) { return t.substr(t.size() / 2); },
+       false},
   };
   for (const Change& c : changes) {
     SCOPED_TRACE(c.name);
@@ -565,12 +438,8 @@ TEST_F(ReadTranscriptTest, HistoryChangingBetweenMessagesStaysInsideTheBuffer) {
     const hosttree::HostWindows host =
         hosttree::AddDockedHost(LabelFarBack(200000, "Command: "));
     const HWND history = host.history;
-    int n = 0;
-    standin::BehaviourOf(history).onMessage = [history, &c, &n](UINT msg, WPARAM) {
-      if (msg == WM_GETTEXTLENGTH) return;
-      if (c.at != 0 && msg != c.at) return;
-      if (++n % c.every != 0 || (c.times > 0 && n / c.every > c.times)) return;
-      standin::SetText(history, c.change(standin::Text(history), n));
+    standin::BehaviourOf(history).onMessage = [history, &c](UINT msg, WPARAM) {
+      if (msg == WM_GETTEXT) standin::SetText(history, c.change(standin::Text(history)));
     };
     Buffer buffer;
     const int32_t length = Read(history, &buffer);

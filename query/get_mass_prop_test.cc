@@ -104,16 +104,15 @@ TEST_F(GetMassPropTest, HistoryEndingInItsNumberKeepsItsLastCharacter) {
   EXPECT_EQ(GetMassProp(host.frame, 4), 150000.0);
 }
 
-// What the analysis answers over the newest whole lines of |text| (display lines when
-// wrapped at |wrap|) that fit the transcript: a long history must answer the same,
-// however little of it the call reads.
-double AnswerOverNewestWholeLines(const std::string& text, size_t wrap, uint32_t kind) {
+// What the analysis answers over the newest whole lines of |text| that fit the
+// transcript, lines ending at CR LF: a long history must answer that, also when the
+// control wraps its lines on display.
+double AnswerOverNewestWholeLines(const std::string& text, uint32_t kind) {
   const size_t room = TRANSCRIPT_CAPACITY - 1;
   std::vector<size_t> starts;
   for (size_t from = 0;;) {
     const size_t end = std::min(text.find("\r\n", from), text.size());
     starts.push_back(from);
-    for (size_t at = from + wrap; wrap > 0 && at < end; at += wrap) starts.push_back(at);
     if (end == text.size()) break;
     from = end + 2;
   }
@@ -164,7 +163,7 @@ TEST_F(GetMassPropTest, LongHistoryAnswersAsItsNewestWholeLinesWould) {
     standin::BehaviourOf(host.history).wrapWidth = static_cast<int32_t>(c.wrap);
     for (const uint32_t kind : {1u, 2u, 4u}) {
       SCOPED_TRACE(kind);
-      const double expected = AnswerOverNewestWholeLines(c.text, c.wrap, kind);
+      const double expected = AnswerOverNewestWholeLines(c.text, kind);
       EXPECT_EQ(Bits(GetMassProp(host.frame, kind)), Bits(expected)) << expected;
     }
   }

@@ -179,9 +179,11 @@ TEST_F(MassPropQuery, ExplainTellsWhatTheCallSaw) {
        longHistory,
        {"--window", frame, "--explain", "1", "5"},
        {"kind 1: ", "  length:      100072 characters",
-        "  read:        long history, its newest 2 lines, up to the label: 46 bytes",
-        "  label:       \"Area =\" last at byte 0 of 46", "  answer:      7.0625", "",
-        "kind 5: always 5",
+        "  read:        long history, copied whole into a block of 100073 bytes: its "
+        "newest "
+        "whole lines, 64984 bytes",
+        "  label:       \"Area =\" last at byte 64938 of 64984", "  answer:      7.0625",
+        "", "kind 5: always 5",
         "  read:        long history, but this kind needs no text: nothing read",
         "  answer:      5"}},
   };

@@ -69,16 +69,11 @@ std::string Read(const ReadReport& read, int32_t length) {
     case ReadReport::Way::kNoLines:
       how = "long history, but this kind needs no text: nothing read";
       break;
-    case ReadReport::Way::kNewestLines:
-      how = Format("long history, its newest %d line%s, up to the label: %d bytes",
-                   read.lines, read.lines == 1 ? "" : "s", length);
-      break;
     case ReadReport::Way::kWholeCopy:
       how = Format(
-          "long history, copied whole (a block of %lu bytes, after %d newest "
-          "line%s without the label): its newest whole lines, %d bytes",
-          static_cast<unsigned long>(read.copyBytes), read.lines,
-          read.lines == 1 ? "" : "s", length);
+          "long history, copied whole into a block of %lu bytes: its newest whole "
+          "lines, %d bytes",
+          static_cast<unsigned long>(read.copyBytes), length);
       break;
   }
   if (!read.answered)
