@@ -200,8 +200,7 @@ LRESULT AnswerGetLineAcrossProcesses(Window& window, WPARAM wParam, LPARAM lPara
   std::memcpy(copy.data(), &size, sizeof size);
   const LRESULT answer =
       Answer(window, EM_GETLINE, wParam, reinterpret_cast<LPARAM>(copy.data()));
-  size_t n = static_cast<size_t>(answer);
-  if (window.behaviour.lineCopyLimit > 0) n = std::min(n, window.behaviour.lineCopyLimit);
+  const size_t n = static_cast<size_t>(answer);
   const size_t right = (size + 1u) / 2u;
   for (size_t i = 0; i < n; ++i) buffer[i] = i < right ? copy[i] : '#';
   if (n < size) buffer[n] = '\0';

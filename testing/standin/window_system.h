@@ -42,9 +42,6 @@ struct Behaviour {
   /// Milliseconds the owning thread takes to answer each message; a bounded send whose
   /// time runs out first fails, having waited that long.
   DWORD answerMs = 0;
-  /// EM_GETLINE across processes brings back at most this many characters of a line
-  /// (and answers that count), as Wine's rich edit does past some length; 0: no limit.
-  size_t lineCopyLimit = 0;
   /// Runs as each message arrives, before it is answered (e.g. the host prints more).
   std::function<void(UINT msg, WPARAM wParam)> onMessage;
   /// A window procedure of its own: answers in |*answer| and yields true for the
