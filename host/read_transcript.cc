@@ -68,7 +68,7 @@ int32_t CopyWhole(HistoryChannel* channel, unsigned long long bytes, char* trans
   return static_cast<int32_t>(length);
 }
 
-int32_t Read(HistoryChannel* channel, char* transcript, int32_t capacity, const char* label,
+int32_t Read(HistoryChannel* channel, char* transcript, int32_t capacity, bool needsText,
              ReadReport* report) {
   LRESULT chars = AskHistoryLength(channel);
   report->reportedChars = chars;
@@ -89,9 +89,10 @@ int32_t Read(HistoryChannel* channel, char* transcript, int32_t capacity, const 
     return static_cast<int32_t>(
         std::clamp<LRESULT>(copied, 0, static_cast<LRESULT>(bytes - 1)));
   }
-  // The kinds without a label need no text.
-  report->way = ReadReport::Way::kNoLines;
-  if (label == nullptr) return 0;
+  if (!needsText) {
+    report->way = ReadReport::Way::kNothing;
+    return 0;
+  }
   report->way = ReadReport::Way::kWholeCopy;
   report->copyBytes = bytes;
   const int32_t copied = CopyWhole(channel, bytes, transcript, capacity);
@@ -104,13 +105,13 @@ int32_t Read(HistoryChannel* channel, char* transcript, int32_t capacity, const 
 
 }  // namespace
 
-int32_t ReadTranscript(HWND hwndHistory, char* transcript, int32_t capacity,
-                       const char* label, ReadReport* report) {
+int32_t ReadTranscript(HWND hwndHistory, char* transcript, int32_t capacity, bool needsText,
+                       ReadReport* report) {
   ReadReport unused;
   if (report == nullptr) report = &unused;
   *report = ReadReport();
   HistoryChannel channel = OpenHistoryChannel(hwndHistory);
-  const int32_t length = Read(&channel, transcript, capacity, label, report);
+  const int32_t length = Read(&channel, transcript, capacity, needsText, report);
   report->messages = HISTORY_MESSAGE_LIMIT - channel.messagesLeft;
   report->milliseconds = GetTickCount() - channel.startTicks;
   return length;

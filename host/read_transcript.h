@@ -9,10 +9,10 @@
 struct ReadReport {
   enum class Way {
     kWhole,      // a history that fits, in one WM_GETTEXT
-    kNoLines,    // a long history of a kind that needs no text: nothing read
+    kNothing,    // a long history of a kind that needs no text: nothing read
     kWholeCopy,  // a long history copied whole, its newest lines kept
   };
-  LRESULT reportedChars = 0;         // the wide WM_GETTEXTLENGTH; -1 when unanswered
+  LRESULT reportedChars = 0;  // the wide WM_GETTEXTLENGTH; -1 when unanswered
   Way way = Way::kWhole;
   unsigned long long copyBytes = 0;  // the whole copy's block
   bool answered = true;              // false: a message failed or timed out, or no block
@@ -24,10 +24,10 @@ struct ReadReport {
 /// |capacity| zero bytes, and yields how many bytes it copied, 0 to |capacity| - 1; the
 /// rest stays zero. A history whose 8-bit form may not fit is long: it is copied whole
 /// into a block of the call's own and gives its newest whole lines that fit, unless
-/// |label| is null (nothing needed: nothing read).
+/// |needsText| is false (a kind whose answer is fixed): then nothing is read.
 /// A window that is gone, does not answer within the call's budget, or whose copy cannot
 /// be allocated gives 0 and leaves the transcript all zero.
-int32_t ReadTranscript(HWND hwndHistory, char* transcript, int32_t capacity,
-                       const char* label, ReadReport* report = nullptr);
+int32_t ReadTranscript(HWND hwndHistory, char* transcript, int32_t capacity, bool needsText,
+                       ReadReport* report = nullptr);
 
 #endif  // MASSPROP_HOST_READ_TRANSCRIPT_H_

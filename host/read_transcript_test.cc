@@ -43,10 +43,8 @@ class ReadTranscriptTest : public ::testing::Test {
   void SetUp() override { standin::Reset(); }
 };
 
-constexpr char kLabel[] = "Area =";
-
-int32_t Read(HWND history, Buffer* buffer, const char* label = kLabel) {
-  return ReadTranscript(history, buffer->data(), TRANSCRIPT_CAPACITY, label);
+int32_t Read(HWND history, Buffer* buffer, bool needsText = true) {
+  return ReadTranscript(history, buffer->data(), TRANSCRIPT_CAPACITY, needsText);
 }
 
 // Milliseconds on the stand-in's clock since |start|.
@@ -291,7 +289,7 @@ TEST_F(ReadTranscriptTest, KindsWithoutALabelReadNothingOfALongHistory) {
   const hosttree::HostWindows host =
       hosttree::AddDockedHost(ResultLines(200000, "Command: "));
   Buffer buffer;
-  EXPECT_EQ(Read(host.history, &buffer, nullptr), 0);
+  EXPECT_EQ(Read(host.history, &buffer, false), 0);
   EXPECT_TRUE(buffer.ZeroFrom(0));
   ASSERT_EQ(hosttree::Sends().size(), 1u);
   EXPECT_EQ(hosttree::Sends()[0].msg, static_cast<UINT>(WM_GETTEXTLENGTH));

@@ -40,11 +40,9 @@ void ExtractValueText(const char* transcript, int32_t length, uint32_t kind,
     numberText[1] = '\0';
     return;
   }
-  const int32_t p = FindLastSubstring(transcript, k.label, length);
-  // 0 means "at 0" or "nowhere"; only a real label may give an answer.
-  if (p == 0 && (length < k.length ||
-                 std::memcmp(transcript, k.label, static_cast<size_t>(k.length)) != 0))
-    return;
+  // Only a real label may give an answer.
+  const int32_t p = FindLastMatch(transcript, k.label, length);
+  if (p < 0) return;
   const int32_t start = p + k.length + 1;
   if (start >= length) return;
   // A last "(" before the number (or none at all) must not cost the number: the text

@@ -65,3 +65,10 @@ int32_t FindLastSubstring(const char* text, const char* pattern, int32_t textLen
   }
   return 0;
 }
+
+int32_t FindLastMatch(const char* text, const char* pattern, int32_t textLength) {
+  const int32_t at = FindLastSubstring(text, pattern, textLength);
+  if (at > 0) return at;
+  // 0 is "at 0" or "nowhere": only the bytes at 0 tell.
+  return FindSubstring(text, pattern, textLength, 0) == 0 ? 0 : -1;
+}

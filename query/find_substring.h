@@ -13,4 +13,7 @@ int32_t FindSubstring(const char* text, const char* pattern, int32_t textLength,
 /// |text|; 0 when there is none, the same as a match at position 0.
 int32_t FindLastSubstring(const char* text, const char* pattern, int32_t textLength);
 
+/// As FindLastSubstring, but -1 when there is no match, so that one at 0 stands apart.
+int32_t FindLastMatch(const char* text, const char* pattern, int32_t textLength);
+
 #endif  // MASSPROP_QUERY_FIND_SUBSTRING_H_

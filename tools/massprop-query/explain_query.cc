@@ -66,7 +66,7 @@ std::string Read(const ReadReport& read, int32_t length) {
     case ReadReport::Way::kWhole:
       how = Format("whole, in one WM_GETTEXT: %d bytes", length);
       break;
-    case ReadReport::Way::kNoLines:
+    case ReadReport::Way::kNothing:
       how = "long history, but this kind needs no text: nothing read";
       break;
     case ReadReport::Way::kWholeCopy:

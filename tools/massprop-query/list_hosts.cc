@@ -64,7 +64,7 @@ HostEntry DescribeHost(HWND hwnd) {
   const HWND owner = host.floating ? GetWindow(hwnd, GW_OWNER) : nullptr;
   host.title = WindowTitle(owner != nullptr ? owner : hwnd);
   // The library's own lookup. Where the chain below this window breaks, it goes on to
-  // the first floating bar of the desktop, which is some other host's history.
+  // a floating bar of the same process, which is not this window's own.
   const HWND history = LocateCommandHistory(hwnd);
   host.hasHistory = history != nullptr && IsChild(hwnd, history);
   if (!host.hasHistory) return host;
