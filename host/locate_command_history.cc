@@ -17,41 +17,51 @@ HWND FindHistoryBelow(HWND hwndBarParent, HistoryLookup* lookup) {
   return lookup->history;
 }
 
-// The floating bar's top-level "Command" window of the host that owns |hwndParent|: other
-// hosts, and other programs' windows of that class, have one too. Null when |hwndParent|
-// names no window, as there is then no host to follow.
-HWND FindOuterOfHost(HWND hwndParent) {
-  DWORD hostProcess = 0;
-  if (GetWindowThreadProcessId(hwndParent, &hostProcess) == 0) return nullptr;
-  // Each search goes on from the one after |hwndOuter|.
-  for (HWND hwndOuter =
-           FindWindowExA(nullptr, nullptr, HOST_OUTER_CLASS, HOST_COMMAND_TITLE);
-       hwndOuter != nullptr; hwndOuter = FindWindowExA(nullptr, hwndOuter, HOST_OUTER_CLASS,
-                                                       HOST_COMMAND_TITLE)) {
+// The history control below the first top-level "Command" window of |hostProcess| (0:
+// of any process) that holds one. Other hosts, and other programs' windows of that class,
+// have such windows too, and a host may have some that hold no bar. Each window costs a
+// lookup in a list that may be long: the walk ends when the call's time is spent.
+HWND FindFloatingHistory(DWORD hostProcess, HistoryLookup* lookup,
+                         const CallBudget& budget) {
+  // With no process to follow, FindWindowA stands for the first top-level match.
+  HWND hwndOuter = hostProcess == 0 ? FindWindowA(HOST_OUTER_CLASS, HOST_COMMAND_TITLE)
+                                    : FindWindowExA(nullptr, nullptr, HOST_OUTER_CLASS,
+                                                    HOST_COMMAND_TITLE);
+  for (; hwndOuter != nullptr;
+       hwndOuter =
+           FindWindowExA(nullptr, hwndOuter, HOST_OUTER_CLASS, HOST_COMMAND_TITLE)) {
+    if (RemainingMs(budget) == 0) {
+      lookup->spent = true;
+      return nullptr;
+    }
     DWORD process = 0;
-    GetWindowThreadProcessId(hwndOuter, &process);
-    if (process == hostProcess) return hwndOuter;
+    if (hostProcess != 0) GetWindowThreadProcessId(hwndOuter, &process);
+    if (process != hostProcess) continue;
+    *lookup = HistoryLookup();
+    lookup->outer = hwndOuter;
+    const HWND hwndHistory = FindHistoryBelow(hwndOuter, lookup);
+    if (hwndHistory != nullptr) return hwndHistory;
   }
   return nullptr;
 }
 
 }  // namespace
 
-HWND LocateCommandHistory(HWND hwndParent, HistoryLookup* lookup) {
+HWND LocateCommandHistory(HWND hwndParent, HistoryLookup* lookup,
+                          const CallBudget* budget) {
   HistoryLookup unused;
   if (lookup == nullptr) lookup = &unused;
   *lookup = HistoryLookup();
+  const CallBudget own = StartCallBudget();
+  if (budget == nullptr) budget = &own;
   // A docked bar sits under the caller's window; a null one asks for a top-level bar.
   const HWND hwndDocked = FindHistoryBelow(hwndParent, lookup);
   if (hwndDocked != nullptr) return hwndDocked;
-  // A floating bar sits under its host's top-level "Command" window. With no window to
-  // follow, the first such window stands for the host (FindWindowA: the first top-level
-  // match or null).
-  const HWND hwndOuter = hwndParent == nullptr
-                             ? FindWindowA(HOST_OUTER_CLASS, HOST_COMMAND_TITLE)
-                             : FindOuterOfHost(hwndParent);
-  if (hwndOuter == nullptr) return nullptr;
-  *lookup = HistoryLookup();
-  lookup->outer = hwndOuter;
-  return FindHistoryBelow(hwndOuter, lookup);
+  // A floating bar sits under its host's top-level "Command" window. A window that
+  // names none has no host to follow.
+  DWORD hostProcess = 0;
+  if (hwndParent != nullptr && GetWindowThreadProcessId(hwndParent, &hostProcess) == 0) {
+    return nullptr;
+  }
+  return FindFloatingHistory(hostProcess, lookup, *budget);
 }

@@ -185,4 +185,49 @@ TEST_F(LocateCommandHistoryTest, DockedBarWinsOverAFloatingOne) {
   EXPECT_EQ(Lookups().size(), 3u);
 }
 
+// A host may have top-level "Command" windows that hold no bar, in the window system's
+// order before the one that does: the walk goes on to it. A null parent does the same.
+TEST_F(LocateCommandHistoryTest, EmptyCommandWindowsOfTheHostDoNotHideItsFloatingBar) {
+  const HWND frame = standin::AddWindow(nullptr, "AfxFrameOrView42", "Drawing1");
+  const HWND empty = standin::AddWindow(nullptr, HOST_OUTER_CLASS, HOST_COMMAND_TITLE);
+  const HWND barOnly = standin::AddWindow(nullptr, HOST_OUTER_CLASS, HOST_COMMAND_TITLE);
+  const HWND loneBar = standin::AddWindow(barOnly, HOST_BAR_CLASS, HOST_COMMAND_TITLE);
+  const HWND outer = standin::AddWindow(nullptr, HOST_OUTER_CLASS, HOST_COMMAND_TITLE);
+  const hosttree::HostWindows host = hosttree::AddBarBelow(outer, "x");
+  for (const HWND hwndParent : {frame, static_cast<HWND>(nullptr)}) {
+    standin::ClearLog();
+    HistoryLookup lookup;
+    EXPECT_EQ(LocateCommandHistory(hwndParent, &lookup), host.history);
+    EXPECT_EQ(lookup.outer, outer);
+    EXPECT_EQ(lookup.bar, host.bar);
+    EXPECT_FALSE(lookup.spent);
+  }
+  standin::ClearLog();
+  LocateCommandHistory(frame);
+  EXPECT_EQ(Lookups(), (std::vector<Lookup>{Bar(frame), OuterAfter(nullptr), Bar(empty),
+                                            OuterAfter(empty), Bar(barOnly), Pane(loneBar),
+                                            OuterAfter(barOnly), Bar(outer), Pane(host.bar),
+                                            History(host.pane)}));
+}
+
+// Thousands of top-level "Command" windows of other programs: the walk spends the call's
+// time, not more, and says so.
+TEST_F(LocateCommandHistoryTest, WalkOverTopLevelWindowsEndsWhenTheCallsTimeIsSpent) {
+  const HWND frame = standin::AddWindow(nullptr, "AfxFrameOrView42", "Drawing1");
+  for (int i = 0; i < 10000; ++i)
+    standin::AddWindow(nullptr, HOST_OUTER_CLASS, HOST_COMMAND_TITLE, 300, 301);
+  standin::SetLookupMs(1);
+  const CallBudget budget = StartCallBudget();
+  HistoryLookup lookup;
+  EXPECT_EQ(LocateCommandHistory(frame, &lookup, &budget), nullptr);
+  EXPECT_TRUE(lookup.spent);
+  EXPECT_EQ(RemainingMs(budget), 0u);
+  EXPECT_LE(standin::Now() - budget.startTicks, HISTORY_CALL_BUDGET_MS + 1);
+  // With time to spare the whole walk is made, and finds nothing.
+  standin::SetLookupMs(0);
+  const CallBudget fresh = StartCallBudget();
+  EXPECT_EQ(LocateCommandHistory(frame, &lookup, &fresh), nullptr);
+  EXPECT_FALSE(lookup.spent);
+}
+
 }  // namespace

@@ -8,10 +8,8 @@
 
 namespace {
 
-// The largest whole copy the call allocates; a control reporting more is not believed.
-constexpr unsigned long long kWholeCopyLimit = 1ull << 30;
-
-// A block of the process heap that goes back with the scope.
+// A block of the process heap that goes back with the scope, unless it is left to a
+// control that may still write into it.
 struct HeapBlock {
   explicit HeapBlock(SIZE_T size)
       : bytes(static_cast<char*>(HeapAlloc(GetProcessHeap(), 0, size))) {}
@@ -20,12 +18,32 @@ struct HeapBlock {
   }
   HeapBlock(const HeapBlock&) = delete;
   HeapBlock& operator=(const HeapBlock&) = delete;
+  void LeaveToControl() { bytes = nullptr; }
   char* bytes;
 };
 
-int32_t Unanswered(char* transcript, int32_t capacity) {
+// The most bytes one character takes in the ANSI code page, which WM_GETTEXT converts to.
+unsigned long long BytesPerChar() {
+  CPINFO info;
+  return GetCPInfo(CP_ACP, &info) && info.MaxCharSize > 1 ? info.MaxCharSize : 1;
+}
+
+// A copy of |count| bytes into |capacity| (which counts the terminating zero) may have
+// been cut when it fills the buffer to within one character: the text may go on.
+bool MayBeCut(LRESULT count, unsigned long long capacity, unsigned long long perChar) {
+  return static_cast<unsigned long long>(count) + perChar >= capacity;
+}
+
+// Room a whole copy leaves beyond the reported size, for what the host prints between
+// the length and the copy.
+unsigned long long RoomToGrow(unsigned long long bytes) {
+  return std::max(4096ull, bytes / 8);
+}
+
+int32_t Unanswered(char* transcript, int32_t capacity, ReadReport* report) {
   // A send that failed part-way may have left bytes behind.
   std::memset(transcript, 0, static_cast<size_t>(capacity));
+  report->answered = false;
   return 0;
 }
 
@@ -41,31 +59,45 @@ size_t NewestWholeLines(std::string_view text, size_t room) {
   return last == std::string_view::npos ? 0 : last + 2;
 }
 
-// A long history: the whole text into a block of its own, then its newest whole lines
-// that fit; -1 when there is no block or no answer. The answers stand at the history's
-// end, and WM_GETTEXT copies from its start.
+// The whole text of |chars| characters into a block of its own, then its newest whole
+// lines that fit; -1 when there is no block or no answer, or the text outgrew its room
+// twice. The answers stand at the history's end, and WM_GETTEXT copies from its start.
 //
 // The lines are not read one by one with EM_GETLINE: across processes Wine 8 answers that
 // message with a reply of the wrong size now and then, and the host's process dies of it
 // ("wine client error: partial write"), while one WM_GETTEXT of millions of characters
 // comes across intact.
-int32_t CopyWhole(HistoryChannel* channel, unsigned long long bytes, char* transcript,
-                  int32_t capacity) {
-  if (bytes > kWholeCopyLimit) return -1;
-  const HeapBlock copy(static_cast<SIZE_T>(bytes));
-  if (copy.bytes == nullptr) return -1;
-  LRESULT copied = 0;
-  if (!SendHistoryMessage(channel, WM_GETTEXT, static_cast<WPARAM>(bytes),
-                          reinterpret_cast<LPARAM>(copy.bytes), &copied)) {
-    return -1;
+int32_t CopyWhole(HistoryChannel* channel, LRESULT chars, char* transcript,
+                  int32_t capacity, ReadReport* report) {
+  const unsigned long long perChar = BytesPerChar();
+  for (int copy = 0; copy < 2; ++copy) {
+    if (copy > 0) {
+      report->grew = true;
+      chars = AskHistoryLength(channel);
+      if (chars < 0) return -1;
+    }
+    const unsigned long long text = static_cast<unsigned long long>(chars) * perChar + 1;
+    const unsigned long long bytes = text + RoomToGrow(text);
+    report->copyBytes = bytes;
+    if (bytes > HISTORY_COPY_LIMIT) return -1;
+    HeapBlock block(static_cast<SIZE_T>(bytes));
+    if (block.bytes == nullptr) return -1;
+    LRESULT copied = 0;
+    if (!SendHistoryMessage(channel, WM_GETTEXT, static_cast<WPARAM>(bytes),
+                            reinterpret_cast<LPARAM>(block.bytes), &copied)) {
+      if (MayWriteLate(*channel)) block.LeaveToControl();
+      return -1;
+    }
+    const LRESULT n = std::clamp<LRESULT>(copied, 0, static_cast<LRESULT>(bytes - 1));
+    if (MayBeCut(n, bytes, perChar)) continue;  // grew by more than its room
+    const std::string_view whole(block.bytes, static_cast<size_t>(n));
+    const size_t room = static_cast<size_t>(capacity - 1);  // still ends in a zero byte
+    const size_t from = NewestWholeLines(whole, room);
+    const size_t length = std::min(whole.size() - from, room);
+    std::memcpy(transcript, whole.data() + from, length);
+    return static_cast<int32_t>(length);
   }
-  const LRESULT n = std::clamp<LRESULT>(copied, 0, static_cast<LRESULT>(bytes - 1));
-  const std::string_view text(copy.bytes, static_cast<size_t>(n));
-  const size_t room = static_cast<size_t>(capacity - 1);  // still ends in a zero byte
-  const size_t from = NewestWholeLines(text, room);
-  const size_t length = std::min(text.size() - from, room);
-  std::memcpy(transcript, text.data() + from, length);
-  return static_cast<int32_t>(length);
+  return -1;
 }
 
 int32_t Read(HistoryChannel* channel, char* transcript, int32_t capacity, bool needsText,
@@ -73,46 +105,52 @@ int32_t Read(HistoryChannel* channel, char* transcript, int32_t capacity, bool n
   LRESULT chars = AskHistoryLength(channel);
   report->reportedChars = chars;
   if (chars < 0) chars = 0;
-  // WM_GETTEXT converts to the ANSI code page, where a character may take several bytes;
-  // its capacity counts the terminating zero.
-  CPINFO info;
-  const UINT perChar =
-      GetCPInfo(CP_ACP, &info) && info.MaxCharSize > 1 ? info.MaxCharSize : 1;
-  const unsigned long long bytes = static_cast<unsigned long long>(chars) * perChar + 1;
-  if (bytes <= static_cast<unsigned long long>(capacity)) {
+  // Fits: the whole text and a character more, so that a copy that fills the buffer
+  // tells that the text went on.
+  const unsigned long long perChar = BytesPerChar();
+  const bool fits = (static_cast<unsigned long long>(chars) + 1) * perChar <
+                    static_cast<unsigned long long>(capacity);
+  if (fits && !MayWriteLate(*channel)) {
+    // The whole buffer, not the length's worth: the host may print between the messages.
     LRESULT copied = 0;
-    if (!SendHistoryMessage(channel, WM_GETTEXT, static_cast<WPARAM>(bytes),
+    if (!SendHistoryMessage(channel, WM_GETTEXT, static_cast<WPARAM>(capacity),
                             reinterpret_cast<LPARAM>(transcript), &copied)) {
-      report->answered = false;
-      return Unanswered(transcript, capacity);
+      return Unanswered(transcript, capacity, report);
     }
-    return static_cast<int32_t>(
-        std::clamp<LRESULT>(copied, 0, static_cast<LRESULT>(bytes - 1)));
-  }
-  if (!needsText) {
+    const LRESULT n = std::clamp<LRESULT>(copied, 0, capacity - 1);
+    if (!needsText || !MayBeCut(n, static_cast<unsigned long long>(capacity), perChar)) {
+      return static_cast<int32_t>(n);
+    }
+    // It grew past the buffer in between: a long history now, the text cut is dropped.
+    std::memset(transcript, 0, static_cast<size_t>(capacity));
+    report->grew = true;
+    chars = AskHistoryLength(channel);
+    if (chars < 0) return Unanswered(transcript, capacity, report);
+  } else if (!fits && !needsText) {
     report->way = ReadReport::Way::kNothing;
     return 0;
   }
+  // A control of another thread of our own process copies into a block that can be left
+  // to it, also when the text would fit our buffer.
   report->way = ReadReport::Way::kWholeCopy;
-  report->copyBytes = bytes;
-  const int32_t copied = CopyWhole(channel, bytes, transcript, capacity);
-  if (copied < 0) {
-    report->answered = false;
-    return 0;
-  }
+  const int32_t copied = CopyWhole(channel, chars, transcript, capacity, report);
+  if (copied < 0) return Unanswered(transcript, capacity, report);
   return copied;
 }
 
 }  // namespace
 
 int32_t ReadTranscript(HWND hwndHistory, char* transcript, int32_t capacity, bool needsText,
-                       ReadReport* report) {
+                       ReadReport* report, CallBudget* budget) {
   ReadReport unused;
   if (report == nullptr) report = &unused;
   *report = ReadReport();
-  HistoryChannel channel = OpenHistoryChannel(hwndHistory);
+  CallBudget own = StartCallBudget();
+  if (budget == nullptr) budget = &own;
+  const int messagesBefore = budget->messagesLeft;
+  HistoryChannel channel = OpenHistoryChannel(hwndHistory, budget);
   const int32_t length = Read(&channel, transcript, capacity, needsText, report);
-  report->messages = HISTORY_MESSAGE_LIMIT - channel.messagesLeft;
-  report->milliseconds = GetTickCount() - channel.startTicks;
+  report->messages = messagesBefore - budget->messagesLeft;
+  report->milliseconds = GetTickCount() - budget->startTicks;
   return length;
 }

@@ -5,29 +5,38 @@
 
 #include <cstdint>
 
+#include "host/call_budget.h"
+
+/// The largest block one whole copy of a long history takes (32 MiB), its room to grow
+/// included: a control that reports more counts as unanswered.
+constexpr unsigned long long HISTORY_COPY_LIMIT = 32ull << 20;
+
 /// How a read went, for a person asking why a call answered as it did.
 struct ReadReport {
   enum class Way {
     kWhole,      // a history that fits, in one WM_GETTEXT
     kNothing,    // a long history of a kind that needs no text: nothing read
-    kWholeCopy,  // a long history copied whole, its newest lines kept
+    kWholeCopy,  // copied whole into a block of its own, its newest lines kept
   };
   LRESULT reportedChars = 0;  // the wide WM_GETTEXTLENGTH; -1 when unanswered
   Way way = Way::kWhole;
   unsigned long long copyBytes = 0;  // the whole copy's block
-  bool answered = true;              // false: a message failed or timed out, or no block
-  int messages = 0;                  // sent to the control
-  DWORD milliseconds = 0;            // the call's waits, across processes
+  bool grew = false;       // the text outgrew the copy's room: the length was asked again
+  bool answered = true;    // false: a message failed or timed out, or no block
+  int messages = 0;        // sent to the control
+  DWORD milliseconds = 0;  // the call's time, its lookups included
 };
 
 /// Copies the text of |hwndHistory| (null allowed) into |transcript|, which holds
 /// |capacity| zero bytes, and yields how many bytes it copied, 0 to |capacity| - 1; the
-/// rest stays zero. A history whose 8-bit form may not fit is long: it is copied whole
-/// into a block of the call's own and gives its newest whole lines that fit, unless
-/// |needsText| is false (a kind whose answer is fixed): then nothing is read.
-/// A window that is gone, does not answer within the call's budget, or whose copy cannot
-/// be allocated gives 0 and leaves the transcript all zero.
+/// rest stays zero. What it hands on ends where the control's text ended when it was
+/// copied: a copy that may have been cut short is never analysed. A history whose 8-bit
+/// form may not fit is long: it is copied whole into a block of the call's own and gives
+/// its newest whole lines that fit, unless |needsText| is false (a kind whose answer is
+/// fixed): then nothing is read. A window that is gone, does not answer within the
+/// call's |budget| (null: one that starts now), or whose copy cannot be allocated gives 0
+/// and leaves the transcript all zero.
 int32_t ReadTranscript(HWND hwndHistory, char* transcript, int32_t capacity, bool needsText,
-                       ReadReport* report = nullptr);
+                       ReadReport* report = nullptr, CallBudget* budget = nullptr);
 
 #endif  // MASSPROP_HOST_READ_TRANSCRIPT_H_

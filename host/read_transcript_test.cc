@@ -55,25 +55,26 @@ struct Case {
   std::string text;
   LRESULT reported;        // -1: the text's own length
   UINT maxCharSize;        // of the ANSI code page
-  WPARAM capacity;         // passed with WM_GETTEXT
   std::string transcript;  // then zero bytes to the end
 };
 
+// The short read passes the whole buffer, whatever the length said: the text that is
+// there when the copy is made arrives whole, its last character included.
 TEST_F(ReadTranscriptTest, ShortHistoryArrivesWholeItsLastCharacterIncluded) {
-  const std::string full(TRANSCRIPT_CAPACITY - 1, 'f');
+  const std::string full(TRANSCRIPT_CAPACITY - 2, 'f');
   const std::string doubleBytes(200, '\x82');  // 100 characters of two bytes each
   const Case cases[] = {
-      {"ends in its number", "Volume = 1.5e5", -1, 1, 15, "Volume = 1.5e5"},
-      {"one character", "7", -1, 1, 2, "7"},
-      {"empty history", "", -1, 1, 1, ""},
-      {"line ends arrive as CR LF", "a\r\nb (", -1, 1, 7, "a\r\nb ("},
-      {"report above the text", "abc", 10, 1, 11, "abc"},
-      {"report below the text", "abcdef", 3, 1, 4, "abc"},
-      {"negative report", "abc", -5, 1, 1, ""},
-      {"as long as fits", full, -1, 1, TRANSCRIPT_CAPACITY, full},
-      {"double-byte code page", doubleBytes, 100, 2, 201, doubleBytes},
-      {"double-byte, as long as fits", std::string(64998, '\x82'), 32499, 2,
-       TRANSCRIPT_CAPACITY - 1, std::string(64998, '\x82')},
+      {"ends in its number", "Volume = 1.5e5", -1, 1, "Volume = 1.5e5"},
+      {"one character", "7", -1, 1, "7"},
+      {"empty history", "", -1, 1, ""},
+      {"line ends arrive as CR LF", "a\r\nb (", -1, 1, "a\r\nb ("},
+      {"report above the text", "abc", 10, 1, "abc"},
+      {"report below the text", "Area = 7.0625", 11, 1, "Area = 7.0625"},
+      {"negative report", "abc", -5, 1, "abc"},
+      {"as long as fits with a byte to spare", full, -1, 1, full},
+      {"double-byte code page", doubleBytes, 100, 2, doubleBytes},
+      {"double-byte, as long as fits", std::string(64996, '\x82'), 32498, 2,
+       std::string(64996, '\x82')},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -92,7 +93,8 @@ TEST_F(ReadTranscriptTest, ShortHistoryArrivesWholeItsLastCharacterIncluded) {
     EXPECT_EQ(sends[0].msg, static_cast<UINT>(WM_GETTEXTLENGTH));
     EXPECT_EQ(sends[1].function, "SendMessageTimeoutA");
     EXPECT_EQ(sends[1].msg, static_cast<UINT>(WM_GETTEXT));
-    EXPECT_EQ(sends[1].wParam, c.capacity);
+    EXPECT_EQ(sends[1].wParam, static_cast<WPARAM>(TRANSCRIPT_CAPACITY));
+    EXPECT_EQ(standin::LargestAllocation(), 0u);
   }
 }
 
@@ -101,7 +103,7 @@ TEST_F(ReadTranscriptTest, EveryMessageToAnotherProcessIsBoundedAndAbortsIfHung)
   Buffer buffer;
   Read(host.history, &buffer);
   for (const standin::Call& send : hosttree::Sends()) {
-    EXPECT_EQ(send.flags, static_cast<UINT>(SMTO_ABORTIFHUNG));
+    EXPECT_EQ(send.flags, static_cast<UINT>(SMTO_BLOCK | SMTO_ABORTIFHUNG));
     EXPECT_EQ(send.timeoutMs, HISTORY_CALL_BUDGET_MS);
     EXPECT_EQ(send.window, host.history);
   }
@@ -159,23 +161,6 @@ TEST_F(ReadTranscriptTest, MissingOrHungControlGivesAnEmptyTranscript) {
     EXPECT_TRUE(buffer.GuardIntact());
     EXPECT_EQ(hosttree::Sends().size(), f.sends);
   }
-}
-
-// A control owned by another thread of the caller's own process gets our buffer pointer
-// itself; a send that timed out would let that thread write into it after we returned.
-TEST_F(ReadTranscriptTest, ControlOfTheCallersOwnProcessIsNeverLeftWithOurBuffer) {
-  const hosttree::HostWindows host = hosttree::AddDockedHost(
-      "Area = 2.5 (", standin::kCallerProcess, standin::kCallerThread + 1);
-  standin::BehaviourOf(host.history).hung = true;  // busy for longer than any timeout
-  standin::BehaviourOf(host.history).answerMs = 4000;
-  Buffer buffer;
-  EXPECT_EQ(Read(host.history, &buffer), 12);
-  EXPECT_EQ(buffer.Text(12), "Area = 2.5 (");
-  EXPECT_EQ(standin::LateWrites(), 0);
-  const std::vector<standin::Call> sends = hosttree::Sends();
-  ASSERT_EQ(sends.size(), 2u);
-  EXPECT_EQ(sends[0].function, "SendMessageW");
-  EXPECT_EQ(sends[1].function, "SendMessageA");
 }
 
 // ---- One budget and a bounded number of messages per call.
@@ -250,7 +235,9 @@ TEST_F(ReadTranscriptTest, SendThatEatsTheBudgetLeavesTheRestOfTheCallNoTime) {
 }
 
 TEST_F(ReadTranscriptTest, NoMoreThanTheMessageLimitWhateverTheControlAnswers) {
-  HistoryChannel channel = OpenHistoryChannel(hosttree::AddDockedHost("x").history);
+  CallBudget budget = StartCallBudget();
+  HistoryChannel channel =
+      OpenHistoryChannel(hosttree::AddDockedHost("x").history, &budget);
   int answered = 0;
   for (int i = 0; i < 3 * HISTORY_MESSAGE_LIMIT; ++i) {
     LRESULT answer = 0;
@@ -263,6 +250,9 @@ TEST_F(ReadTranscriptTest, NoMoreThanTheMessageLimitWhateverTheControlAnswers) {
 // ---- Long histories: one copy of the whole text, and its newest whole lines.
 
 constexpr size_t kLineRoom = TRANSCRIPT_CAPACITY - 1;
+
+// A whole copy's block: the text's size and room to grow, an eighth of it or 4 KB.
+size_t WithRoom(size_t bytes) { return bytes + std::max<size_t>(4096, bytes / 8); }
 
 // The longest end of |text| that starts at a line (after a CR LF) and holds at most
 // kLineRoom bytes; when the newest line alone is longer, its first kLineRoom bytes.
@@ -346,8 +336,8 @@ TEST_F(ReadTranscriptTest, LongHistoryIsCopiedWholeAndGivesItsNewestWholeLines) 
     ASSERT_EQ(sends.size(), 2u);
     EXPECT_EQ(sends[0].msg, static_cast<UINT>(WM_GETTEXTLENGTH));
     EXPECT_EQ(sends.back().msg, static_cast<UINT>(WM_GETTEXT));
-    EXPECT_EQ(sends.back().wParam, c.text.size() + 1);
-    EXPECT_EQ(standin::LargestAllocation(), c.text.size() + 1);
+    EXPECT_EQ(sends.back().wParam, WithRoom(c.text.size() + 1));
+    EXPECT_EQ(standin::LargestAllocation(), WithRoom(c.text.size() + 1));
     EXPECT_EQ(standin::LiveAllocations(), 0);
   }
 }
@@ -362,7 +352,7 @@ TEST_F(ReadTranscriptTest, WholeCopyForADoubleByteCodePageHasRoomForTwoBytesACha
   Buffer buffer;
   const int32_t length = Read(host.history, &buffer);
   EXPECT_TRUE(buffer.Text(static_cast<size_t>(length)) == NewestWholeLines(text));
-  EXPECT_EQ(hosttree::Sends().back().wParam, static_cast<WPARAM>(2 * chars + 1));
+  EXPECT_EQ(hosttree::Sends().back().wParam, WithRoom(static_cast<size_t>(2 * chars + 1)));
 }
 
 TEST_F(ReadTranscriptTest, FailedAllocationGivesAnEmptyTranscript) {
@@ -376,18 +366,63 @@ TEST_F(ReadTranscriptTest, FailedAllocationGivesAnEmptyTranscript) {
   EXPECT_NE(hosttree::Sends().back().msg, static_cast<UINT>(WM_GETTEXT));
 }
 
-TEST_F(ReadTranscriptTest, LongHistoryOfTheCallersOwnProcessIsReadUnbounded) {
-  for (const std::string& text :
-       {ResultLines(100000, "Area = 7.25 (newest)"), LabelFarBack(100000, "Command: ")}) {
+// A control owned by another thread of the caller's own process gets our buffer pointer
+// itself, and writes into it whenever it gets round to the message: the copy goes into a
+// block of the heap, which a send that timed out leaves to that thread. A control of the
+// calling thread is answered by a direct call.
+TEST_F(ReadTranscriptTest, ControlOfTheCallersOwnProcessIsBoundedAndNeverGetsOurBuffer) {
+  struct Case {
+    const char* name;
+    DWORD thread;
+    bool hung;
+    std::string text;
+    const char* textSend;  // the function that sends WM_GETTEXT
+    bool answers;
+  };
+  const std::string longText = ResultLines(100000, "Area = 7.25 (newest)");
+  const Case cases[] = {
+      {"another thread, short history", standin::kCallerThread + 1, false, "Area = 2.5 (",
+       "SendMessageTimeoutA", true},
+      {"another thread, long history", standin::kCallerThread + 1, false, longText,
+       "SendMessageTimeoutA", true},
+      {"another thread, busy", standin::kCallerThread + 1, true, "Area = 2.5 (",
+       "SendMessageTimeoutA", false},
+      {"another thread, busy, long history", standin::kCallerThread + 1, true, longText,
+       "SendMessageTimeoutA", false},
+      {"the calling thread", standin::kCallerThread, false, "Area = 2.5 (", "SendMessageA",
+       true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
     standin::Reset();
     const hosttree::HostWindows host =
-        hosttree::AddDockedHost(text, standin::kCallerProcess, standin::kCallerThread + 1);
-    standin::BehaviourOf(host.history).hung = true;
+        hosttree::AddDockedHost(c.text, standin::kCallerProcess, c.thread);
+    standin::BehaviourOf(host.history).hung = c.hung;
+    const DWORD start = standin::Now();
     Buffer buffer;
-    ExpectNewestPartOf(text, buffer, Read(host.history, &buffer));
-    EXPECT_EQ(standin::LateWrites(), 0);
-    for (const standin::Call& send : hosttree::Sends()) {
-      EXPECT_TRUE(send.function == "SendMessageA" || send.function == "SendMessageW");
+    const int32_t length = Read(host.history, &buffer);
+    EXPECT_LE(Since(start), HISTORY_CALL_BUDGET_MS);
+    if (c.answers) {
+      ExpectNewestPartOf(c.text, buffer, length);
+      EXPECT_EQ(buffer.Text(static_cast<size_t>(length)), NewestWholeLines(c.text));
+      EXPECT_EQ(standin::LiveAllocations(), 0);
+    } else {
+      EXPECT_EQ(length, 0);
+      EXPECT_TRUE(buffer.ZeroFrom(0));
+    }
+    EXPECT_TRUE(buffer.GuardIntact());
+    EXPECT_TRUE(standin::LateWritesLandInLiveBlocks());
+    const std::vector<standin::Call> sends = hosttree::Sends();
+    ASSERT_FALSE(sends.empty());
+    if (c.answers) {
+      EXPECT_EQ(sends.back().function, c.textSend);
+    }
+    for (const standin::Call& send : sends) {
+      const bool bounded =
+          send.function == "SendMessageTimeoutA" || send.function == "SendMessageTimeoutW";
+      if (bounded) {
+        EXPECT_EQ(send.flags, static_cast<UINT>(SMTO_ABORTIFHUNG));
+      }
     }
   }
 }
@@ -413,44 +448,99 @@ TEST_F(ReadTranscriptTest, WholeCopyUnansweredGivesAnEmptyTranscript) {
   }
 }
 
-// The host prints, clears or rewrites its history between the length and the copy: the
-// read stays inside its buffers and keeps the zero fill behind what it hands on.
-TEST_F(ReadTranscriptTest, HistoryChangingBetweenTheMessagesStaysInsideTheBuffers) {
+// The host prints, clears or rewrites its history between the length and the copy
+// (each time a copy is asked for): what the read hands on is the newest whole lines of
+// the text as it stood at the copy, never a text cut where the length said it ended;
+// a text that outgrows its room twice answers as unanswered.
+TEST_F(ReadTranscriptTest, HistoryChangingBetweenTheMessagesIsNeverCut) {
   struct Change {
     const char* name;
+    std::string before;
     std::string (*change)(const std::string& text);
-    bool onlyGrows;
+    bool answers;
+    size_t lengthsAsked;
+  };
+  const auto printsALine = [](const std::string& t) {
+    return t + "Area = " + std::to_string(t.size()) + ".5, Perimeter = 1 (newest)\r\n";
+  };
+  const auto printsAndDropsTheOldest = [](const std::string& t) {
+    return t.substr(t.find("\r\n") + 2) + "Area = 1075.5, Perimeter = 1 (newest)\r\n";
   };
   const Change changes[] = {
-      {"prints more lines", [](const std::string& t) { return t + ResultLines(5000, ""); },
-       true},
-      {"is cleared", [](const std::string&) { return std::string("Area = 1 ("); }, false},
-      {"becomes one long line", [](const std::string&) { return std::string(300000, 'z'); },
-       false},
-      {"loses its older half", [](const std::string& t) { return t.substr(t.size() / 2); },
-       false},
+      {"short history prints a line", ResultLines(30000, ""), printsALine, true, 1},
+      {"short history prints and drops its oldest line", ResultLines(30000, ""),
+       printsAndDropsTheOldest, true, 1},
+      {"short history grows past the buffer", ResultLines(64000, ""),
+       [](const std::string& t) { return t + ResultLines(3000, ""); }, true, 2},
+      {"long history prints a line", LabelFarBack(200000, "Command: "), printsALine, true,
+       1},
+      {"long history prints and drops its oldest line", ResultLines(200000, ""),
+       printsAndDropsTheOldest, true, 1},
+      {"long history grows past its room once", LabelFarBack(200000, "Command: "),
+       [](const std::string& t) {
+         return t.size() < 300000 ? t + ResultLines(100000, "") : t;
+       },
+       true, 2},
+      {"long history grows past its room every time", LabelFarBack(200000, "Command: "),
+       [](const std::string& t) { return t + ResultLines(t.size() / 2, ""); }, false, 2},
+      {"is cleared", LabelFarBack(200000, "Command: "),
+       [](const std::string&) { return std::string("Area = 1 ("); }, true, 1},
+      {"becomes one long line", LabelFarBack(200000, "Command: "),
+       [](const std::string&) { return std::string(300000, 'z'); }, true, 2},
+      {"loses its older half", LabelFarBack(200000, "Command: "),
+       [](const std::string& t) { return t.substr(t.size() / 2); }, true, 1},
   };
   for (const Change& c : changes) {
     SCOPED_TRACE(c.name);
     standin::Reset();
-    const hosttree::HostWindows host =
-        hosttree::AddDockedHost(LabelFarBack(200000, "Command: "));
+    const hosttree::HostWindows host = hosttree::AddDockedHost(c.before);
     const HWND history = host.history;
     standin::BehaviourOf(history).onMessage = [history, &c](UINT msg, WPARAM) {
       if (msg == WM_GETTEXT) standin::SetText(history, c.change(standin::Text(history)));
     };
     Buffer buffer;
     const int32_t length = Read(history, &buffer);
-    EXPECT_GE(length, 0);
-    EXPECT_LE(length, static_cast<int32_t>(kLineRoom));
+    if (c.answers) {
+      EXPECT_EQ(buffer.Text(static_cast<size_t>(length)),
+                NewestWholeLines(standin::Text(history)));
+    } else {
+      EXPECT_EQ(length, 0);
+    }
     EXPECT_TRUE(buffer.ZeroFrom(static_cast<size_t>(length)));
     EXPECT_TRUE(buffer.GuardIntact());
     EXPECT_EQ(standin::LiveAllocations(), 0);
-    if (c.onlyGrows) {
-      EXPECT_NE(standin::Text(history).find(buffer.Text(static_cast<size_t>(length))),
-                std::string::npos);
-    }
+    size_t lengthsAsked = 0;
+    for (const standin::Call& send : hosttree::Sends())
+      lengthsAsked += send.msg == WM_GETTEXTLENGTH ? 1 : 0;
+    EXPECT_EQ(lengthsAsked, c.lengthsAsked);
   }
+}
+
+// A control that reports a length no history has would make the call reserve that much:
+// above the copy's bound it counts as unanswered, and nothing is allocated.
+TEST_F(ReadTranscriptTest, LengthAboveTheCopyBoundIsNotBelieved) {
+  for (const LRESULT reported :
+       {LRESULT{30000000}, LRESULT{200000000}, LRESULT{1073741823}, LRESULT{0x7FFFFFFF}}) {
+    SCOPED_TRACE(reported);
+    standin::Reset();
+    const hosttree::HostWindows host = hosttree::AddDockedHost("Area = 5 (");
+    standin::BehaviourOf(host.history).reportedLength = reported;
+    ReadReport report;
+    Buffer buffer;
+    EXPECT_EQ(
+        ReadTranscript(host.history, buffer.data(), TRANSCRIPT_CAPACITY, true, &report), 0);
+    EXPECT_FALSE(report.answered);
+    EXPECT_TRUE(buffer.ZeroFrom(0));
+    EXPECT_EQ(standin::LargestAllocation(), 0u);
+    EXPECT_EQ(hosttree::Sends().size(), 1u);
+  }
+  // Just below the bound a history is still copied.
+  standin::Reset();
+  const hosttree::HostWindows host = hosttree::AddDockedHost("Area = 5 (");
+  standin::BehaviourOf(host.history).reportedLength = 29000000;
+  Buffer buffer;
+  EXPECT_EQ(Read(host.history, &buffer), 10);
+  EXPECT_LE(standin::LargestAllocation(), HISTORY_COPY_LIMIT);
 }
 
 }  // namespace

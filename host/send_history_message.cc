@@ -2,32 +2,37 @@
 
 namespace {
 
-// Milliseconds left of the call's budget; 0 when it is spent. Unsigned differences keep
-// this right across GetTickCount's wrap after 49.7 days.
-DWORD RemainingMs(const HistoryChannel& channel) {
-  const DWORD elapsed = GetTickCount() - channel.startTicks;
-  return elapsed < HISTORY_CALL_BUDGET_MS ? HISTORY_CALL_BUDGET_MS - elapsed : 0;
+// Across processes the waits block: a message sent to the calling thread meanwhile (one
+// of the caller's own windows) waits until the call returns, instead of running inside
+// the wait, where a slow handler would spend the host's time and lose its answer. A
+// host answering a text message sends nothing back, so blocking cannot deadlock it.
+// Within the caller's process the control's thread may itself be sending to the calling
+// thread when the call begins; blocking there would hold both until the budget ran out.
+UINT WaitFlags(Delivery delivery) {
+  // SMTO_ABORTIFHUNG: no wait at all for a thread the system already counts as hung.
+  return delivery == Delivery::kOtherProcess ? SMTO_BLOCK | SMTO_ABORTIFHUNG
+                                             : SMTO_ABORTIFHUNG;
 }
 
 bool Send(HistoryChannel* channel, bool wide, UINT msg, WPARAM wParam, LPARAM lParam,
           LRESULT* answer) {
-  if (channel->messagesLeft <= 0) return false;
-  --channel->messagesLeft;
-  if (!channel->bounded) {
-    // Waits however long the owning thread takes; 0 also for a window that is gone,
-    // which no line or text message can tell from an answer.
+  CallBudget* budget = channel->budget;
+  if (budget->messagesLeft <= 0) return false;
+  --budget->messagesLeft;
+  if (channel->delivery == Delivery::kDirect) {
+    // A window of the calling thread: its procedure runs now, there is nothing to wait for.
     *answer = wide ? SendMessageW(channel->hwnd, msg, wParam, lParam)
                    : SendMessageA(channel->hwnd, msg, wParam, lParam);
     return true;
   }
-  const DWORD remaining = RemainingMs(*channel);
+  const DWORD remaining = RemainingMs(*budget);
   if (remaining == 0) return false;
+  const UINT flags = WaitFlags(channel->delivery);
   DWORD_PTR result = 0;
-  // SMTO_ABORTIFHUNG: no wait at all for a thread the system already counts as hung.
-  const LRESULT sent = wide ? SendMessageTimeoutW(channel->hwnd, msg, wParam, lParam,
-                                                  SMTO_ABORTIFHUNG, remaining, &result)
-                            : SendMessageTimeoutA(channel->hwnd, msg, wParam, lParam,
-                                                  SMTO_ABORTIFHUNG, remaining, &result);
+  const LRESULT sent = wide ? SendMessageTimeoutW(channel->hwnd, msg, wParam, lParam, flags,
+                                                  remaining, &result)
+                            : SendMessageTimeoutA(channel->hwnd, msg, wParam, lParam, flags,
+                                                  remaining, &result);
   if (sent == 0) return false;
   *answer = static_cast<LRESULT>(result);
   return true;
@@ -35,17 +40,18 @@ bool Send(HistoryChannel* channel, bool wide, UINT msg, WPARAM wParam, LPARAM lP
 
 }  // namespace
 
-// Why a window of our own process is not given a timeout: the window system hands a
-// thread of the same process our buffer pointer as it stands (nothing is marshalled), and
-// that thread handles the message whenever it gets round to it, also after a timed-out
-// send has returned and our buffer is gone. Waiting for the answer is the only form in
-// which that write lands while the buffer is alive. Across processes the system copies
-// the answer into our buffer only while we wait, so a bounded wait is safe there.
-HistoryChannel OpenHistoryChannel(HWND hwnd) {
+// A thread of our own process is handed our buffer pointer as it stands (nothing is
+// marshalled), and handles the message whenever it gets round to it, also after a
+// timed-out send has returned. Across processes the system copies the answer into our
+// buffer only while we wait.
+HistoryChannel OpenHistoryChannel(HWND hwnd, CallBudget* budget) {
   DWORD processId = 0;
   const DWORD threadId = GetWindowThreadProcessId(hwnd, &processId);
-  const bool ownProcess = threadId != 0 && processId == GetCurrentProcessId();
-  return {hwnd, !ownProcess, GetTickCount(), HISTORY_MESSAGE_LIMIT};
+  Delivery delivery = Delivery::kOtherProcess;
+  if (threadId != 0 && processId == GetCurrentProcessId()) {
+    delivery = threadId == GetCurrentThreadId() ? Delivery::kDirect : Delivery::kOwnProcess;
+  }
+  return {hwnd, delivery, budget};
 }
 
 bool SendHistoryMessage(HistoryChannel* channel, UINT msg, WPARAM wParam, LPARAM lParam,

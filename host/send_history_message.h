@@ -3,29 +3,34 @@
 
 #include <windows.h>
 
-/// Milliseconds that all the messages of one call to a control of another process may
-/// take together before the control counts as unanswered.
-constexpr DWORD HISTORY_CALL_BUDGET_MS = 5000;
+#include "host/call_budget.h"
 
-/// Messages one call may send to the control, whatever it answers.
-constexpr int HISTORY_MESSAGE_LIMIT = 64;
-
-/// A history control, how its answers are awaited, and what the call has left to spend.
-struct HistoryChannel {
-  HWND hwnd;
-  bool bounded;      // false for a window of the caller's own process: wait for the answer
-  DWORD startTicks;  // GetTickCount() when the call opened the channel
-  int messagesLeft;
+/// How messages reach a history control, by whose thread owns it.
+enum class Delivery {
+  kDirect,        ///< the calling thread: its window procedure is called, no wait
+  kOwnProcess,    ///< another thread of the caller's process: it is handed our pointers
+  kOtherProcess,  ///< another process: the window system carries the text across
 };
 
-/// How messages reach |hwnd| (null allowed): within HISTORY_CALL_BUDGET_MS from now,
-/// unless the window belongs to the calling process, and at most HISTORY_MESSAGE_LIMIT.
-HistoryChannel OpenHistoryChannel(HWND hwnd);
+/// A history control, how its answers are awaited, and the call's budget.
+struct HistoryChannel {
+  HWND hwnd;
+  Delivery delivery;
+  CallBudget* budget;
+};
+
+/// How messages reach |hwnd| (null allowed), spending from |budget|.
+HistoryChannel OpenHistoryChannel(HWND hwnd, CallBudget* budget);
+
+/// True when a failed send may leave its buffer to the control, which then writes into
+/// it later: a buffer for such a channel must be a block that can be left behind.
+inline bool MayWriteLate(const HistoryChannel& channel) {
+  return channel.delivery == Delivery::kOwnProcess;
+}
 
 /// Sends |msg| (8-bit form) and stores the control's answer in |*answer|; false (answer
 /// untouched) when the window is gone, the call's time or messages are spent, or the
-/// control did not answer in time. A buffer in |lParam| is never written after the call
-/// has returned.
+/// control did not answer in time.
 bool SendHistoryMessage(HistoryChannel* channel, UINT msg, WPARAM wParam, LPARAM lParam,
                         LRESULT* answer);
 

@@ -19,9 +19,11 @@ double AnswerQuery(HWND hwndParent, uint32_t kind, QueryTrace* trace) {
   const char* label = LabelOfKind(kind);
   HistoryLookup* lookup = trace != nullptr ? &trace->lookup : nullptr;
   ReadReport* report = trace != nullptr ? &trace->read : nullptr;
-  const HWND hwndHistory = LocateCommandHistory(hwndParent, lookup);
+  // The lookups and the messages spend one budget.
+  CallBudget budget = StartCallBudget();
+  const HWND hwndHistory = LocateCommandHistory(hwndParent, lookup, &budget);
   const int32_t length = ReadTranscript(hwndHistory, transcript, TRANSCRIPT_CAPACITY,
-                                        label != nullptr, report);
+                                        label != nullptr, report, &budget);
   ExtractValueText(transcript, length, kind, numberText);
   const double answer = ConvertNumberText(numberText);
   if (trace != nullptr) {

@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <deque>
+#include <set>
 
 namespace standin {
 namespace {
@@ -41,9 +42,12 @@ struct State {
   std::deque<Window> windows;  // stable references while a hook adds windows
   std::vector<Call> log;
   int lateWrites = 0;
+  std::vector<const void*> lateWriteTargets;
+  std::set<const void*> liveBlocks;
   // Starts just before GetTickCount wraps, so that every deadline crosses the wrap.
   DWORD now = kClockStart;
   UINT ansiMaxCharSize = 1;
+  DWORD lookupMs = 0;
   bool failAllocations = false;
   int liveAllocations = 0;
   size_t largestAllocation = 0;
@@ -256,6 +260,7 @@ LRESULT SendTimeout(const char* function, HWND hwnd, UINT msg, WPARAM wParam, LP
     // to the message; across processes the copy back happens only while we wait.
     if (window->processId == kCallerProcess && WritesIntoBuffer(msg, wParam)) {
       ++TheState().lateWrites;
+      TheState().lateWriteTargets.push_back(reinterpret_cast<const void*>(lParam));
     }
     TheState().now += timeoutMs;
     return 0;
@@ -269,7 +274,11 @@ LRESULT SendTimeout(const char* function, HWND hwnd, UINT msg, WPARAM wParam, LP
 
 }  // namespace
 
-void Reset() { TheState() = State(); }
+// Blocks still allocated are those a read left to a control that writes late.
+void Reset() {
+  for (const void* block : TheState().liveBlocks) std::free(const_cast<void*>(block));
+  TheState() = State();
+}
 
 HWND AddWindow(HWND parent, const char* className, const char* title, DWORD processId,
                DWORD threadId) {
@@ -297,8 +306,15 @@ Behaviour& BehaviourOf(HWND hwnd) { return Get(hwnd).behaviour; }
 const std::vector<Call>& Log() { return TheState().log; }
 void ClearLog() { TheState().log.clear(); }
 int LateWrites() { return TheState().lateWrites; }
+bool LateWritesLandInLiveBlocks() {
+  for (const void* target : TheState().lateWriteTargets) {
+    if (TheState().liveBlocks.count(target) == 0) return false;
+  }
+  return true;
+}
 DWORD Now() { return TheState().now; }
 void SetNow(DWORD ticks) { TheState().now = ticks; }
+void SetLookupMs(DWORD ms) { TheState().lookupMs = ms; }
 void SetAnsiMaxCharSize(UINT bytes) { TheState().ansiMaxCharSize = bytes; }
 void FailAllocations(bool fail) { TheState().failAllocations = fail; }
 int LiveAllocations() { return TheState().liveAllocations; }
@@ -316,6 +332,7 @@ HWND WINAPI FindWindowExA(HWND hwndParent, HWND hwndChildAfter, LPCSTR className
                           LPCSTR windowName) {
   Call call;
   call.function = "FindWindowExA";
+  TheState().now += TheState().lookupMs;
   call.parent = hwndParent;
   call.childAfter = hwndChildAfter;
   call.className = standin::Optional(className);
@@ -343,6 +360,7 @@ HWND WINAPI FindWindowExA(HWND hwndParent, HWND hwndChildAfter, LPCSTR className
 HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName) {
   Call call;
   call.function = "FindWindowA";
+  TheState().now += TheState().lookupMs;
   call.className = standin::Optional(className);
   call.title = standin::Optional(windowName);
   TheState().log.push_back(call);
@@ -394,12 +412,15 @@ LPVOID WINAPI HeapAlloc(HANDLE heap, DWORD, SIZE_T bytes) {
   if (TheState().failAllocations) return nullptr;
   ++TheState().liveAllocations;
   TheState().largestAllocation = std::max(TheState().largestAllocation, bytes);
-  return std::malloc(bytes);
+  void* block = std::malloc(bytes);
+  TheState().liveBlocks.insert(block);
+  return block;
 }
 
 BOOL WINAPI HeapFree(HANDLE heap, DWORD, LPVOID block) {
   if (heap != &TheState()) std::abort();
   if (block != nullptr) --TheState().liveAllocations;
+  TheState().liveBlocks.erase(block);
   std::free(block);
   return TRUE;
 }
@@ -416,5 +437,6 @@ DWORD WINAPI GetWindowThreadProcessId(HWND hwnd, LPDWORD processId) {
 }
 
 DWORD WINAPI GetCurrentProcessId(void) { return standin::kCallerProcess; }
+DWORD WINAPI GetCurrentThreadId(void) { return standin::kCallerThread; }
 
 }  // extern "C"

@@ -89,6 +89,10 @@ void ClearLog();
 DWORD Now();
 void SetNow(DWORD ticks);
 
+/// Milliseconds each FindWindowA or FindWindowExA takes on the stand-in's clock (default
+/// 0), as lookups in a long list of windows do.
+void SetLookupMs(DWORD ms);
+
 /// What GetCPInfo answers for the ANSI code page as its largest character (default 1).
 void SetAnsiMaxCharSize(UINT bytes);
 
@@ -101,6 +105,9 @@ size_t LargestAllocation();
 /// Buffers handed to a bounded send that timed out at a window of the caller's own
 /// process: that thread writes into them later, after the call has returned.
 int LateWrites();
+/// True when every such buffer is a heap block that is still allocated, so that the
+/// late write lands in memory left to it.
+bool LateWritesLandInLiveBlocks();
 
 }  // namespace standin
 

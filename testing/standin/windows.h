@@ -96,8 +96,9 @@ BOOL WINAPI HeapFree(HANDLE heap, DWORD flags, LPVOID block);
 /// null; 0 (and no process id) when |hwnd| names no window.
 DWORD WINAPI GetWindowThreadProcessId(HWND hwnd, LPDWORD processId);
 
-/// Id of the calling process.
+/// Ids of the calling process and thread.
 DWORD WINAPI GetCurrentProcessId(void);
+DWORD WINAPI GetCurrentThreadId(void);
 
 #ifdef __cplusplus
 }
