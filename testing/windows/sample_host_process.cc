@@ -19,9 +19,11 @@ std::string UniqueName(const char* prefix) {
          std::to_string(InterlockedIncrement(&counter));
 }
 
-// The top-level window of |className| that belongs to |processId|; other tests' hosts
-// may have windows of the same class and title at the same time.
-HWND FindTopLevelWindowOf(DWORD processId, const char* className) {
+// The top-level window of |className| that belongs to |processId| and, when |childClass|
+// is not null, has a child of that class; other tests' hosts may have windows of the same
+// class and title at the same time, and a host may have empty ones.
+HWND FindTopLevelWindowOf(DWORD processId, const char* className,
+                          const char* childClass = nullptr) {
   HWND found = nullptr;
   ForEachTopLevelWindow([&](HWND hwnd) {
     DWORD pid = 0;
@@ -31,6 +33,8 @@ HWND FindTopLevelWindowOf(DWORD processId, const char* className) {
         std::string(name) != className) {
       return true;
     }
+    if (childClass != nullptr && !FindWindowExA(hwnd, nullptr, childClass, nullptr))
+      return true;
     found = hwnd;
     return false;
   });
@@ -63,6 +67,11 @@ bool SampleHostProcess::Start(const SampleHostOptions& options) {
   if (options.floating) commandLine += " --layout floating";
   if (options.plainHistory) commandLine += " --plain-history";
   if (options.wrapLines) commandLine += " --wrap";
+  if (options.printOnLength > 0)
+    commandLine += " --print-on-length " + std::to_string(options.printOnLength);
+  if (options.emptyCommandWindows > 0)
+    commandLine +=
+        " --empty-command-windows " + std::to_string(options.emptyCommandWindows);
   if (!options.historyFile.empty())
     commandLine += " --history \"" + options.historyFile + "\"";
   STARTUPINFOA startup = {};
@@ -92,7 +101,8 @@ bool SampleHostProcess::Start(const SampleHostOptions& options) {
 
 bool SampleHostProcess::FindWindows() {
   frame_ = FindTopLevelWindowOf(processId_, "MassPropSampleFrame");
-  outer_ = floating_ ? FindTopLevelWindowOf(processId_, HOST_OUTER_CLASS) : nullptr;
+  outer_ = floating_ ? FindTopLevelWindowOf(processId_, HOST_OUTER_CLASS, HOST_BAR_CLASS)
+                     : nullptr;
   HWND barParent = floating_ ? outer_ : frame_;
   if (!frame_ || !barParent) return false;
   HWND bar = FindWindowExA(barParent, nullptr, HOST_BAR_CLASS, barTitle_.c_str());

@@ -22,6 +22,11 @@ struct SampleHostOptions {
   std::string history;
   /// A file the host reads its first history from (--history), before |history|.
   std::string historyFile;
+  /// Not 0: after each length message from another thread the host prints a result line
+  /// "... Area = N.5 (N)" (N = 1, 2, 3...) and keeps at most this many characters.
+  size_t printOnLength = 0;
+  /// Top-level "Command" windows of the host that hold nothing, ahead of the others.
+  int emptyCommandWindows = 0;
 };
 
 /// One running sample-host.exe, started from this program's own folder, and its windows.

@@ -5,8 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstdio>
 #include <string>
+#include <thread>
+
+#include "host/window_names.h"
 
 #include "testing/windows/mass_prop_library.h"
 #include "testing/windows/result_lines.h"
@@ -27,10 +31,11 @@ class BoundedReadTest : public ::testing::Test {
     ASSERT_TRUE(host_.Start()) << host_.error();
   }
 
-  // Milliseconds that GetMassProp(frame, kind) took, its answer in |*answer|.
-  DWORD Timed(unsigned int kind, double* answer) {
+  // Milliseconds that GetMassProp(hwndParent, kind) took, its answer in |*answer|; the
+  // sample host's frame by default.
+  DWORD Timed(unsigned int kind, double* answer, HWND hwndParent = nullptr) {
     const DWORD start = GetTickCount();
-    *answer = library_(host_.frame(), kind);
+    *answer = library_(hwndParent != nullptr ? hwndParent : host_.frame(), kind);
     return GetTickCount() - start;
   }
 
@@ -130,6 +135,143 @@ TEST_F(BoundedReadTest, LongHistories) {
     }
     ExpectAnswers(c.expected, c.name);
   }
+}
+
+// Set when the caller's slow window may answer.
+HANDLE g_release = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+
+// A window of the caller's whose handler waits up to 6 s for g_release.
+LRESULT CALLBACK SlowCallerWindowProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg == WM_APP) return WaitForSingleObject(g_release, 6000) == WAIT_OBJECT_0;
+  return DefWindowProcA(hwnd, msg, wParam, lParam);
+}
+
+// A message that another thread sends to one of the caller's own windows while a call
+// waits for the host waits until the call has returned: its handler, however slow, spends
+// none of the call's time, and the host's answer is kept.
+TEST_F(BoundedReadTest, CallersOwnSlowHandlerDoesNotEatTheHostsAnswer) {
+  ASSERT_TRUE(host_.SetHistory(ResultLines(kNewest, "newest")));
+  ResetEvent(g_release);
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = SlowCallerWindowProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "MassPropSlowCallerWindow";
+  RegisterClassA(&wc);
+  const HWND own = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                   nullptr, wc.hInstance, nullptr);
+  ASSERT_NE(own, nullptr);
+
+  ASSERT_TRUE(host_.Stall(600));  // the call waits for the host about half a second
+  Sleep(50);
+  std::atomic<bool> delivered{false};
+  std::thread sender([&] {
+    Sleep(150);  // while the call waits
+    SendMessageA(own, WM_APP, 0, 0);
+    delivered = true;
+  });
+  double answer = 0.0;
+  const DWORD ms = Timed(1, &answer);
+  SetEvent(g_release);
+  while (!delivered) {  // the sent message is handled here, after the call
+    MSG msg;
+    PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE);
+    Sleep(1);
+  }
+  sender.join();
+  DestroyWindow(own);
+  std::printf("[          ] caller's handler waiting 6 s: answered %g after %lu ms\n",
+              answer, static_cast<unsigned long>(ms));
+  EXPECT_EQ(answer, kNewest.area);
+  EXPECT_LE(ms, 2000u);
+}
+
+// A host of this process's own on a thread of its own: a frame with the command bar, its
+// pane and a rich edit control. Posting kStallOwnHost to the frame stalls the thread.
+class OwnProcessHost {
+ public:
+  static constexpr UINT kStallOwnHost = WM_APP + 1;
+
+  explicit OwnProcessHost(const char* history) : history_(history) {
+    ready_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
+    thread_ = std::thread([this] { Run(); });
+    WaitForSingleObject(ready_, 30000);
+  }
+  ~OwnProcessHost() {
+    if (frame_) PostMessageA(frame_, WM_CLOSE, 0, 0);
+    thread_.join();
+    CloseHandle(ready_);
+  }
+  HWND frame() const { return frame_; }
+
+ private:
+  static LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+    if (msg == kStallOwnHost) {
+      Sleep(static_cast<DWORD>(wParam));
+      return 0;
+    }
+    if (msg == WM_DESTROY) PostQuitMessage(0);
+    return DefWindowProcA(hwnd, msg, wParam, lParam);
+  }
+
+  void Run() {
+    const HINSTANCE instance = GetModuleHandleA(nullptr);
+    LoadLibraryA("riched20.dll");
+    const struct {
+      const char* name;
+      WNDPROC proc;
+    } classes[] = {{"MassPropOwnFrame", FrameProc},
+                   {HOST_BAR_CLASS, DefWindowProcA},
+                   {HOST_PANE_CLASS, DefWindowProcA}};
+    for (const auto& c : classes) {
+      WNDCLASSA wc = {};
+      wc.lpfnWndProc = c.proc;
+      wc.hInstance = instance;
+      wc.lpszClassName = c.name;
+      RegisterClassA(&wc);
+    }
+    const HWND frame =
+        CreateWindowExA(0, "MassPropOwnFrame", "own host", WS_OVERLAPPEDWINDOW, 0, 0, 300,
+                        200, nullptr, nullptr, instance, nullptr);
+    const HWND bar = CreateWindowExA(0, HOST_BAR_CLASS, HOST_COMMAND_TITLE, WS_CHILD, 0, 0,
+                                     300, 200, frame, nullptr, instance, nullptr);
+    const HWND pane = CreateWindowExA(0, HOST_PANE_CLASS, HOST_COMMAND_TITLE, WS_CHILD, 0,
+                                      0, 300, 200, bar, nullptr, instance, nullptr);
+    const HWND history = CreateWindowExA(0, HOST_HISTORY_CLASS, "", WS_CHILD | ES_MULTILINE,
+                                         0, 0, 300, 200, pane, nullptr, instance, nullptr);
+    if (history) SendMessageA(history, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(history_));
+    frame_ = history ? frame : nullptr;
+    SetEvent(ready_);
+    MSG msg;
+    while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
+  }
+
+  const char* history_;
+  HANDLE ready_ = nullptr;
+  HWND frame_ = nullptr;
+  std::thread thread_;
+};
+
+// A control of another thread of the caller's own process is waited for within the
+// budget too; when it answers after the call gave up, it writes into a block the call left
+// to it, not into memory that went back.
+TEST_F(BoundedReadTest, ControlOfAnotherThreadOfTheCallersProcessIsBounded) {
+  OwnProcessHost own("Area = 4.5, Perimeter = 1 (own)\r\n");
+  ASSERT_NE(own.frame(), nullptr);
+  EXPECT_EQ(library_(own.frame(), 1), 4.5);
+  ASSERT_TRUE(PostMessageA(own.frame(), OwnProcessHost::kStallOwnHost, 7000, 0));
+  Sleep(100);
+  const DWORD stalledAt = GetTickCount();
+  double answer = -1.0;
+  const DWORD ms = Timed(1, &answer, own.frame());
+  std::printf("[          ] own thread stalled for 7 s: answered %g after %lu ms\n", answer,
+              static_cast<unsigned long>(ms));
+  EXPECT_EQ(answer, 0.0);
+  EXPECT_LE(ms, 6000u);
+  // Once the thread runs again it handles the message it was sent, into the left block.
+  const DWORD elapsed = GetTickCount() - stalledAt;
+  if (elapsed < 7500) Sleep(7500 - elapsed);
+  EXPECT_EQ(library_(own.frame(), 1), 4.5);
+  EXPECT_TRUE(HeapValidate(GetProcessHeap(), 0, nullptr));
 }
 
 }  // namespace

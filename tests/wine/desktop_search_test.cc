@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 
 #include "host/window_names.h"
@@ -197,6 +198,45 @@ TEST_F(DesktopSearchTest, FloatingHostIsFoundDespiteDecoys) {
   ASSERT_TRUE(floating.Start(options)) << floating.error();
   ExpectAnswers(nullptr, kFloating, "null parent");
   ExpectAnswers(floating.frame(), kFloating, "frame of a floating host");
+}
+
+// A host with top-level "Command" windows that hold nothing, ahead of its floating bar's
+// window: the search walks on to the one that holds the bar.
+TEST_F(DesktopSearchTest, EmptyCommandWindowsOfTheHostDoNotHideItsFloatingBar) {
+  SampleHostProcess floating;
+  SampleHostOptions options;
+  options.floating = true;
+  options.emptyCommandWindows = 3;
+  options.history = ResultLines(kFloating, "floating");
+  ASSERT_TRUE(floating.Start(options)) << floating.error();
+  ASSERT_EQ(FindWindowExA(FindWindowA(HOST_OUTER_CLASS, HOST_COMMAND_TITLE), nullptr,
+                          HOST_BAR_CLASS, nullptr),
+            nullptr)
+      << "the empty windows do not come first";
+  ExpectAnswers(floating.frame(), kFloating, "frame of a floating host");
+  ExpectAnswers(nullptr, kFloating, "null parent");
+}
+
+// A thousand top-level "Command" windows that hold nothing: the walk over them spends
+// from the call's budget and ends within it. (Under Wine making the windows takes time
+// that grows with the square of their number, some 6 s for 1,000, so the walk that
+// outlasts the budget, at about 10,000, is left to the stand-in's tests.)
+TEST_F(DesktopSearchTest, WalkOverManyCommandWindowsEndsWithinTheBudget) {
+  SampleHostProcess crowded;
+  SampleHostOptions options;
+  options.barTitle = "Properties";  // no command bar: every call walks the windows
+  options.emptyCommandWindows = 1000;
+  ASSERT_TRUE(crowded.Start(options)) << crowded.error();
+  for (const unsigned int kind : {1u, 3u}) {
+    const DWORD start = GetTickCount();
+    const double answer = library_(crowded.frame(), kind);
+    const DWORD ms = GetTickCount() - start;
+    std::printf(
+        "[          ] 1,000 empty Command windows: kind %u answered %g after %lu ms\n",
+        kind, answer, static_cast<unsigned long>(ms));
+    EXPECT_EQ(answer, kind == 3 ? 3.0 : 0.0);
+    EXPECT_LE(ms, 6000u);
+  }
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Command histories longer than the library's 65,000-byte buffer, under Wine against the
-// sample host's rich edit control: the answer comes from the newest lines of one whole copy.
+// sample host's rich edit control: the answer comes from the newest lines of one whole
+// copy.
 
 #include <windows.h>
 

@@ -4,7 +4,7 @@
 //
 // Usage: sample-host.exe [--title TEXT] [--bar-title TEXT] [--layout docked|floating]
 //                        [--plain-history] [--wrap] [--history FILE] [--ready-event NAME]
-//                        [--show]
+//                        [--print-on-length SIZE] [--empty-command-windows N] [--show]
 //   --title TEXT        title of the main frame (default "MassProp Sample Host").
 //   --bar-title TEXT    title of the command bar (default "Command"); with another title
 //                       the host has no command bar that massprop.dll takes.
@@ -19,6 +19,16 @@
 //   --history FILE      initial history: the file's bytes, in the ANSI code page, with
 //                       "\n" or "\r\n" line ends (default: empty).
 //   --ready-event NAME  sets the named event once every window exists.
+//   --print-on-length SIZE
+//                       each time another thread asks the history for its length, the
+//                       host prints one result line of varying length ("... Area = N.5 (N)"
+//                       with N = 1, 2, 3...) right after answering, then drops its oldest
+//                       lines to stay within SIZE characters: so the text changes between
+//                       a caller's length and text messages.
+//   --empty-command-windows N
+//                       N top-level "Afx:400000:8:10011:0:0" windows titled "Command"
+//                       that hold nothing, made after the others (so ahead of a floating
+//                       bar's window in the window system's order).
 //   --show              shows the frame (and the floating window); without it they stay
 //                       hidden, which searches do not mind and which lets Wine close them
 //                       at once (a shown window takes it 2 seconds under Xvfb).
@@ -42,6 +52,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -68,6 +79,8 @@ struct Options {
   bool show = false;
   std::string historyFile;
   std::string readyEvent;
+  std::string::size_type printLimit = 0;  // 0: no printing on a length message
+  int emptyCommandWindows = 0;
 };
 
 struct SampleHost {
@@ -79,6 +92,9 @@ struct SampleHost {
   HWND pane = nullptr;
   HWND history = nullptr;
   std::string text;  // the history as handed out: ANSI bytes, CR LF line ends
+  std::string::size_type printLimit = 0;
+  unsigned printed = 0;           // result lines printed on length messages
+  WNDPROC historyProc = nullptr;  // the control's own procedure, when printing
 };
 
 SampleHost g_host;
@@ -105,6 +121,13 @@ bool ParseOptions(int argc, char** argv, Options* options) {
       options->historyFile = argv[++i];
     } else if (arg == "--ready-event" && hasValue) {
       options->readyEvent = argv[++i];
+    } else if (arg == "--print-on-length" && hasValue) {
+      const long long limit = std::atoll(argv[++i]);
+      if (limit <= 0) return false;
+      options->printLimit = static_cast<std::string::size_type>(limit);
+    } else if (arg == "--empty-command-windows" && hasValue) {
+      options->emptyCommandWindows = std::atoi(argv[++i]);
+      if (options->emptyCommandWindows <= 0) return false;
     } else {
       return false;
     }
@@ -171,6 +194,61 @@ bool ShowHistory(bool replaced, std::string::size_type oldLength,
   return true;
 }
 
+// Posted to the frame by the history control after it answered another thread's length
+// message: handled before that thread's next message arrives.
+constexpr UINT kPrintResultLine = WM_APP + 2;
+
+// One result line, its length varying with |n|, the number near its end: a copy cut at
+// the length that the text had before would end anywhere in it, often in the number.
+std::string ResultLine(unsigned n) {
+  return "Command: MASSPROP " + std::string(n * 37 % 90, '-') +
+         " Area = " + std::to_string(n) + ".5 (" + std::to_string(n) + ")\r\n";
+}
+
+// Prints the next result line and drops the oldest lines beyond the limit.
+void PrintResultLine() {
+  const std::string line = ResultLine(++g_host.printed);
+  g_host.text += line;
+  std::string::size_type drop = 0;
+  int linesDropped = 0;
+  while (g_host.text.size() - drop > g_host.printLimit) {
+    const std::string::size_type end = g_host.text.find("\r\n", drop);
+    if (end == std::string::npos) break;
+    drop = end + 2;
+    ++linesDropped;
+  }
+  g_host.text.erase(0, drop);
+  if (g_host.plainHistory) {
+    SetPlainHistoryText(g_host.history, g_host.text);
+    return;
+  }
+  AppendToRichEdit(line);
+  if (drop == 0) return;
+  // The rich edit keeps a line end as one character, where its text hands out CR LF.
+  const LPARAM chars = static_cast<LPARAM>(drop) - linesDropped;
+  SendMessageW(g_host.history, EM_SETSEL, 0, chars);
+  SendMessageW(g_host.history, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));
+}
+
+// The history control's procedure while the host prints on length messages.
+LRESULT CALLBACK PrintingHistoryProc(HWND hwnd, UINT message, WPARAM wParam,
+                                     LPARAM lParam) {
+  if (message == WM_GETTEXTLENGTH && InSendMessage())
+    PostMessageA(g_host.frame, kPrintResultLine, 0, 0);
+  return IsWindowUnicode(hwnd)
+             ? CallWindowProcW(g_host.historyProc, hwnd, message, wParam, lParam)
+             : CallWindowProcA(g_host.historyProc, hwnd, message, wParam, lParam);
+}
+
+// Puts PrintingHistoryProc in front of the control's own procedure, in the control's own
+// character set.
+void PrintOnLengthMessages(HWND history) {
+  const LONG_PTR proc = reinterpret_cast<LONG_PTR>(PrintingHistoryProc);
+  g_host.historyProc = reinterpret_cast<WNDPROC>(
+      IsWindowUnicode(history) ? SetWindowLongPtrW(history, GWLP_WNDPROC, proc)
+                               : SetWindowLongPtrA(history, GWLP_WNDPROC, proc));
+}
+
 // Lays each window out to fill its parent's client area below a strip for the title.
 void FillParent(HWND child, int top) {
   RECT rc;
@@ -196,6 +274,9 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     }
     case SAMPLE_HOST_STALL:
       Sleep(static_cast<DWORD>(wParam));
+      return 0;
+    case kPrintResultLine:
+      PrintResultLine();
       return 0;
     case WM_DESTROY:
       PostQuitMessage(0);
@@ -230,13 +311,14 @@ HWND CreateHistoryControl(HINSTANCE instance, HWND pane) {
   const DWORD scrolling = g_host.wrap ? 0 : WS_HSCROLL | ES_AUTOHSCROLL;
   const DWORD style = WS_CHILD | WS_VISIBLE | WS_VSCROLL | ES_MULTILINE | ES_AUTOVSCROLL |
                       ES_READONLY | scrolling;
-  if (g_host.plainHistory) {
-    return CreateWindowExA(0, "RichEdit20W", "", style, 0, 0, 10, 10, pane, nullptr,
-                           instance, nullptr);
-  }
-  HWND hwnd = CreateWindowExW(WS_EX_CLIENTEDGE, L"RichEdit20W", L"", style, 0, 0, 10, 10,
-                              pane, nullptr, instance, nullptr);
+  HWND hwnd = g_host.plainHistory
+                  ? CreateWindowExA(0, "RichEdit20W", "", style, 0, 0, 10, 10, pane,
+                                    nullptr, instance, nullptr)
+                  : CreateWindowExW(WS_EX_CLIENTEDGE, L"RichEdit20W", L"", style, 0, 0, 10,
+                                    10, pane, nullptr, instance, nullptr);
   if (!hwnd) return nullptr;
+  if (g_host.printLimit > 0) PrintOnLengthMessages(hwnd);
+  if (g_host.plainHistory) return hwnd;
   SendMessageW(hwnd, EM_EXLIMITTEXT, 0, kHistoryTextLimit);
   // No undo: a history is only ever replaced or added to, never edited.
   SendMessageW(hwnd, EM_SETUNDOLIMIT, 0, 0);
@@ -287,6 +369,12 @@ bool CreateWindowTree(HINSTANCE instance, const Options& options) {
   FillParent(g_host.bar, options.floating ? 0 : 280);
   FillParent(g_host.pane, 0);
   FillParent(g_host.history, 0);
+  for (int i = 0; i < options.emptyCommandWindows; ++i) {
+    if (!CreateWindowExA(WS_EX_TOOLWINDOW, HOST_OUTER_CLASS, HOST_COMMAND_TITLE, WS_POPUP,
+                         0, 0, 10, 10, g_host.frame, nullptr, instance, nullptr)) {
+      return false;
+    }
+  }
   if (options.show) {
     ShowWindow(g_host.frame, SW_SHOWNOACTIVATE);
     if (g_host.outer) ShowWindow(g_host.outer, SW_SHOWNOACTIVATE);
@@ -302,7 +390,8 @@ int main(int argc, char** argv) {
     std::fprintf(stderr,
                  "usage: sample-host [--title TEXT] [--bar-title TEXT] "
                  "[--layout docked|floating] [--plain-history] [--wrap] [--history FILE] "
-                 "[--ready-event NAME] [--show]\n");
+                 "[--ready-event NAME] [--print-on-length SIZE] "
+                 "[--empty-command-windows N] [--show]\n");
     return 2;
   }
   std::string initial;
@@ -312,6 +401,7 @@ int main(int argc, char** argv) {
   }
   g_host.plainHistory = options.plainHistory;
   g_host.wrap = options.wrap;
+  g_host.printLimit = options.printLimit;
   const HINSTANCE instance = GetModuleHandleA(nullptr);
   if (!CreateWindowTree(instance, options)) {
     std::fprintf(stderr, "sample-host: cannot create its windows (error %lu)\n",
