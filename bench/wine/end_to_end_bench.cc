@@ -3,9 +3,10 @@
 // 32-bit caller, the win64 build massprop64.dll in a 64-bit one; the floors are sent by
 // the same caller, the host is the 32-bit one in both.
 //
-//  (a) a 64,999-character history, which fits: against one 8-bit WM_GETTEXT of the text
-//      alone (goal at most 1.15x), and against a caller's own 8-bit WM_GETTEXTLENGTH +
-//      WM_GETTEXT (well below 1, since the 8-bit length costs Wine a whole-text copy).
+//  (a) a 64,998-character history, the longest that fits: against one 8-bit WM_GETTEXT
+//      of the text alone (goal at most 1.15x), and against a caller's own 8-bit
+//      WM_GETTEXTLENGTH + WM_GETTEXT (well below 1, since the 8-bit length costs Wine a
+//      whole-text copy).
 //  (b) 200,000 and 2,000,000 characters, the newest labels in the last lines: against
 //      the messages that read the newest line alone (goal at most 1.5x).
 //  (c) 200,000 characters, the newest label 30,000 bytes back or none at all: against
@@ -225,7 +226,7 @@ int main(int argc, char** argv) {
     std::string history;
   };
   const Setup setups[] = {
-      {"64,999 characters", History(64999)},
+      {"64,998 characters", History(64998)},
       {"200,000 characters", History(200000)},
       {"2,000,000 characters", History(2000000)},
       {"200,000 characters, the labels 30,000 bytes back",
@@ -267,7 +268,7 @@ int main(int argc, char** argv) {
     return [&, host] { WholeCopy(hosts[host].history(), lengths[host]); };
   };
 
-  std::printf("\n(a) 64,999 characters, read whole\n");
+  std::printf("\n(a) 64,998 characters, read whole\n");
   PrintComparison("one 8-bit WM_GETTEXT of the text", "GetMassProp(frame, 1)",
                   Compare(rounds, secondsPerRound, whole(0), call(0, 1)), "<= 1.15x");
   PrintComparison("8-bit WM_GETTEXTLENGTH + WM_GETTEXT", "GetMassProp(frame, 1)",
