@@ -6,6 +6,7 @@
 
 #include "query/answer_query.h"
 #include "query/extract_value_text.h"
+#include "tools/massprop-query/script_output.h"
 
 namespace {
 
@@ -99,9 +100,8 @@ std::string Quoted(const char* text) {
 
 }  // namespace
 
-std::string ExplainQuery(HWND hwndParent, const char* how, uint32_t kind) {
-  QueryTrace trace;
-  AnswerQuery(hwndParent, kind, &trace);
+std::string ExplainQuery(HWND hwndParent, const char* how, uint32_t kind,
+                         const QueryTrace& trace) {
   std::string out = Format("kind %u: %s\n", kind, WhatKindAnswers(kind).c_str());
   out += "  window:      " +
          (hwndParent == nullptr ? std::string("null") : Handle(hwndParent)) + " (" + how +
@@ -131,6 +131,6 @@ std::string ExplainQuery(HWND hwndParent, const char* how, uint32_t kind) {
                                      "number that runs on past the 79 bytes kept\n"
                                    : "  number text: empty\n");
   }
-  out += Format("  answer:      %.17g\n", trace.answer);
+  out += "  answer:      " + ShortestNumber(trace.answer) + "\n";
   return out;
 }
