@@ -79,11 +79,11 @@ class DocsSamples : public ::testing::Test {
   SampleHostProcess host_;
 };
 
-TEST_F(DocsSamples, TheCSampleBuiltWithTheReadmesLines) {
+TEST_F(DocsSamples, TheCSamplesBuiltWithTheReadmesLines) {
   const std::string kit = MASSPROP_DOCS_KIT;
   const std::vector<std::string> programs = ReadLines(kit + "/programs.txt");
-  // gcc's and clang's of this build's bitness.
-  ASSERT_EQ(programs.size(), 2u);
+  // gcc's and clang's of this build's bitness, and the one that loads the DLL itself.
+  ASSERT_EQ(programs.size(), 3u);
   for (const std::string& program : programs) {
     for (const std::string& name : Names()) {
       SCOPED_TRACE(program + " \"" + name + "\"");

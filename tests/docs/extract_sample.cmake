@@ -1,7 +1,7 @@
 # Cuts a sample out of a Markdown page as it stands: the fenced block that follows the
 # line "<!-- MARKER -->". With KIT set, runs the lines of that block that mention TRIPLE
 # in the folder KIT (through sh, as a reader pastes them) and writes the program each
-# one makes (after "-o") to KIT/programs.txt.
+# one makes (after "-o") to the end of KIT/programs.txt.
 #
 #   cmake -DDOC=README.md -DMARKER="sample: caller.c" -DOUT=file -P extract_sample.cmake
 #   cmake -DDOC=README.md -DMARKER="sample-build: c" -DKIT=dir -DTRIPLE=i686-w64-mingw32
@@ -50,4 +50,4 @@ endforeach()
 if(programs STREQUAL "")
   message(FATAL_ERROR "${DOC}: no line of \"<!-- ${MARKER} -->\" makes a program for ${TRIPLE}")
 endif()
-file(WRITE "${KIT}/programs.txt" "${programs}")
+file(APPEND "${KIT}/programs.txt" "${programs}")

@@ -40,6 +40,8 @@ TEST(ShortestNumber, ReadsBackToTheSameDouble) {
   EXPECT_EQ(JsonNumber(std::numeric_limits<double>::quiet_NaN()), "null");
   EXPECT_EQ(JsonNumber(-std::numeric_limits<double>::infinity()), "null");
   EXPECT_EQ(JsonNumber(-0.0025), "-0.0025");
+  EXPECT_EQ(JsonNumber(-0.0), "-0.0");
+  EXPECT_EQ(JsonNumber(0.0), "0");
 }
 
 TEST(JsonString, EscapesWhatJsonNeedsAndWritesTheRestInUtf8) {

@@ -69,7 +69,11 @@ std::string ShortestNumber(double value) {
 }
 
 std::string JsonNumber(double value) {
-  return std::isfinite(value) ? ShortestNumber(value) : std::string("null");
+  if (!std::isfinite(value)) return "null";
+  // "-0" reads back as the integer 0 in readers that keep integers apart (Python's json
+  // among them), and the sign is lost; "-0.0" is a double everywhere.
+  if (value == 0.0 && std::signbit(value)) return "-0.0";
+  return ShortestNumber(value);
 }
 
 std::string JsonString(std::wstring_view text) {

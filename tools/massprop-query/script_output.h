@@ -10,8 +10,9 @@
 /// decimal point whatever the locale: "0.1", "-0", "1e+300", "inf", "nan".
 std::string ShortestNumber(double value);
 
-/// |value| as a JSON number in its shortest form; null when it is infinite or not a
-/// number, which JSON cannot write.
+/// |value| as a JSON number in its shortest form, but "-0.0" for a negative zero, whose
+/// sign "-0" loses in readers that take it for an integer; null when it is infinite or
+/// not a number, which JSON cannot write.
 std::string JsonNumber(double value);
 
 /// |text| (UTF-16, unpaired surrogates allowed) as a JSON string in UTF-8, quotes
