@@ -35,14 +35,6 @@ std::wstring ProgramOf(DWORD processId) {
   return name != nullptr ? name + 1 : path;
 }
 
-std::string Handle(HWND hwnd) {
-  char text[16];
-  // Window handles have 32 significant bits, also in a 64-bit process.
-  std::snprintf(text, sizeof text, "0x%08lX",
-                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(hwnd)));
-  return text;
-}
-
 // The window a null parent makes massprop.dll look under: "Command" of the outer class.
 bool IsFloatingCommandWindow(HWND hwnd) {
   char name[64] = {};
@@ -106,8 +98,8 @@ std::string FormatHostEntry(const HostEntry& host, UINT codePage) {
   }
   char head[160];
   std::snprintf(head, sizeof head, "%s  %-8s  history %-10s  process %lu",
-                Handle(host.window).c_str(), host.floating ? "floating" : "docked", history,
-                static_cast<unsigned long>(host.processId));
+                HandleText(host.window).c_str(), host.floating ? "floating" : "docked",
+                history, static_cast<unsigned long>(host.processId));
   std::string line = head;
   if (!host.program.empty()) line += " (" + Escaped(host.program, codePage) + ")";
   return line + "  \"" + Escaped(host.title, codePage) + "\"";
@@ -121,7 +113,7 @@ std::string HostListJson(const std::vector<HostEntry>& hosts) {
                           : !host.lengthKnown ? "unanswered"
                                               : "answered";
     out += i > 0 ? ",\n " : "\n ";
-    out += "{\"window\": \"" + Handle(host.window) + "\", \"handle\": " +
+    out += "{\"window\": \"" + HandleText(host.window) + "\", \"handle\": " +
            std::to_string(
                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(host.window))) +
            ", \"layout\": \"" + (host.floating ? "floating" : "docked") +

@@ -162,13 +162,11 @@ struct KindAnswer {
 
 std::string AnswersJson(HWND hwndParent, WindowFrom from,
                         const std::vector<KindAnswer>& answers) {
-  char window[16];
-  std::snprintf(window, sizeof window, "\"0x%08lX\"",
-                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(hwndParent)));
   const char* fromWord = from == WindowFrom::kGiven   ? "given"
                          : from == WindowFrom::kFound ? "found"
                                                       : "none";
-  std::string out = std::string("{\"window\": ") + (hwndParent ? window : "null") +
+  std::string out = std::string("{\"window\": ") +
+                    (hwndParent ? "\"" + HandleText(hwndParent) + "\"" : "null") +
                     ", \"window_from\": \"" + fromWord + "\", \"answers\": [";
   for (size_t i = 0; i < answers.size(); ++i) {
     const KindAnswer& a = answers[i];

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 
 namespace {
@@ -59,6 +60,13 @@ std::string Encode(std::wstring_view character, UINT codePage) {
 }
 
 }  // namespace
+
+std::string HandleText(HWND hwnd) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08lX",
+                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(hwnd)));
+  return text;
+}
 
 std::string ShortestNumber(double value) {
   char text[64];

@@ -6,6 +6,10 @@
 #include <string>
 #include <string_view>
 
+/// |hwnd| as the tool writes a window handle and --window takes it: "0x" and 8 hex digits
+/// (window handles have 32 significant bits, also in a 64-bit process).
+std::string HandleText(HWND hwnd);
+
 /// |value| in the shortest decimal form that reads back to the same double, "." as the
 /// decimal point whatever the locale: "0.1", "-0", "1e+300", "inf", "nan".
 std::string ShortestNumber(double value);
