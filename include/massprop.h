@@ -38,13 +38,17 @@ enum {
   MASSPROP_FIXED_6 = 6
 };
 
-/** One number from the command history of the host whose window |hwndParent| is
- *  (null: the host's top-level windows are searched), chosen by |kind|. Never fails:
- *  with no host, a host that does not answer within about 5 seconds, or no such label
- *  in the history, kinds 1, 2 and 4 answer 0.0; kinds 3, 5 and 6 answer their fixed
- *  value. stdcall (on x86-64 the one calling convention), undecorated export at
- *  ordinal 1; uses about 64 KB of the caller's stack, allocates nothing, may be called
- *  from several threads at once. */
+/** One number from the command history of the host whose window |hwndParent| is (its
+ *  main window, or any window of the host when its command bar floats), chosen by
+ *  |kind|. Null finds only a floating command bar, the first on the desktop, whoever's
+ *  it is: a host whose bar is docked in its main window answers 0.0 to null, so pass
+ *  that window. Never fails: with no host, a host that does not answer within about 5
+ *  seconds, or no such label in the history, kinds 1, 2 and 4 answer 0.0; kinds 3, 5
+ *  and 6 answer their fixed value. stdcall (on x86-64 the one calling convention),
+ *  undecorated export at ordinal 1; uses about 64 KB of the caller's stack; a history
+ *  longer than 64,999 characters (half that in a double-byte code page), asked for
+ *  kind 1, 2 or 4, is copied whole into a block of the process heap, freed before the
+ *  call returns; may be called from several threads at once. */
 double WINAPI GetMassProp(HWND hwndParent, unsigned int kind);
 
 /** The type of GetMassProp, for callers that find it with GetProcAddress. */

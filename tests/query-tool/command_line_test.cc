@@ -64,6 +64,29 @@ TEST(ParseWindowHandle, AcceptsHexWithPrefixOrDecimal) {
   }
 }
 
+TEST(ParseKindOrName, TakesTheNamesOfTheHeadersConstants) {
+  const Case kCases[] = {
+      {"area", true, 1},      {"centroid-x", true, 2}, {"fixed-3", true, 3},
+      {"volume", true, 4},    {"fixed-5", true, 5},    {"fixed-6", true, 6},
+      {"VOLUME", true, 4},    {"Centroid-X", true, 2}, {"7", true, 7},
+      {"area ", false, 0},    {"are", false, 0},       {"areas", false, 0},
+      {"centroid", false, 0}, {"fixed-7", false, 0},   {"fixed", false, 0},
+      {"", false, 0},         {"-area", false, 0},
+  };
+  for (const Case& c : kCases) {
+    uint32_t kind = 12345;
+    EXPECT_EQ(ParseKindOrName(c.text, &kind), c.accepted) << '"' << c.text << '"';
+    EXPECT_EQ(kind, c.accepted ? c.value : 12345u) << '"' << c.text << '"';
+    // Each name is the one KindName gives back.
+    if (c.accepted && kind <= 6) {
+      EXPECT_NE(KindName(kind), nullptr);
+    }
+  }
+  EXPECT_EQ(KindName(0), nullptr);
+  EXPECT_EQ(KindName(7), nullptr);
+  EXPECT_STREQ(KindName(2), "centroid-x");
+}
+
 struct LineCase {
   std::vector<const char*> args;  // after the program's name
   bool accepted;
@@ -105,7 +128,40 @@ TEST(ParseCommandLine, TellsTheModesApartAndRefusesWhatMixesThem) {
       {{"--window"}, false, QueryMode::kAnswer, false, {}, "--window needs"},
       {{"--window", "zz", "1"}, false, QueryMode::kAnswer, false, {}, "not a window"},
       {{"--lists"}, false, QueryMode::kAnswer, false, {}, "unknown option"},
-      {{"x", "--help"}, false, QueryMode::kAnswer, false, {}, "kind is not"},
+      {{"x", "--help"}, false, QueryMode::kAnswer, false, {}, "kind is neither"},
+      {{"area", "Volume", "fixed-6", "2"},
+       true,
+       QueryMode::kAnswer,
+       false,
+       {1, 4, 6, 2},
+       nullptr},
+      {{"--window=0x10", "centroid-x"}, true, QueryMode::kAnswer, true, {2}, nullptr},
+      {{"--window=", "1"}, false, QueryMode::kAnswer, false, {}, "not a window"},
+      {{"--window=0x10", "--window", "x"},
+       false,
+       QueryMode::kAnswer,
+       false,
+       {},
+       "not a window"},
+      {{"--", "1", "--help"}, false, QueryMode::kAnswer, false, {}, "kind is neither"},
+      {{"--", "--list"}, false, QueryMode::kAnswer, false, {}, "kind is neither"},
+      {{"--window", "16", "--", "3"}, true, QueryMode::kAnswer, true, {3}, nullptr},
+      {{"--", "1"}, true, QueryMode::kAnswer, false, {1}, nullptr},
+      {{"--"}, false, QueryMode::kAnswer, false, {}, "no kind"},
+      {{"/?"}, true, QueryMode::kHelp, false, {}, nullptr},
+      {{"1", "-?"}, true, QueryMode::kHelp, false, {}, nullptr},
+      {{"--version", "--help"}, true, QueryMode::kVersion, false, {}, nullptr},
+      {{"-V"}, false, QueryMode::kAnswer, false, {}, "unknown option"},
+      {{"-1"}, false, QueryMode::kAnswer, false, {}, "kind is neither"},
+      {{"/h"}, false, QueryMode::kAnswer, false, {}, "kind is neither"},
+      {{"--json", "1"}, true, QueryMode::kAnswer, false, {1}, nullptr},
+      {{"--list", "--json"}, true, QueryMode::kList, false, {}, nullptr},
+      {{"--explain", "--json", "1"},
+       false,
+       QueryMode::kAnswer,
+       false,
+       {},
+       "--explain takes"},
   };
   for (const LineCase& c : kCases) {
     std::vector<const char*> argv = {"massprop-query"};
@@ -126,6 +182,9 @@ TEST(ParseCommandLine, TellsTheModesApartAndRefusesWhatMixesThem) {
     }
     EXPECT_EQ(line.mode, c.mode);
     EXPECT_EQ(line.windowGiven, c.windowGiven);
+    if (c.windowGiven) {
+      EXPECT_EQ(line.window, 16u);
+    }
     EXPECT_EQ(line.kinds, c.kinds);
   }
 }

@@ -6,6 +6,9 @@
 
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <iostream>
 #include <map>
 #include <sstream>
 #include <string>
@@ -18,6 +21,8 @@
 namespace {
 
 constexpr DWORD kRunTimeoutMs = 60000;
+
+const char kUsageLine[] = "usage: massprop-query [--window HWND] [--json] KIND...";
 
 // Older results first, then the newest, whose values need all 17 digits or a sign to
 // read back exactly; the last "(" closes the history.
@@ -36,17 +41,10 @@ struct Answer {
   const char* line;
 };
 
-// In the C locale's round-trip form: what %.17g makes of each double.
+// In the shortest form that reads back to the same double.
 const Answer kAnswers[] = {
-    {"1", "0.10000000000000001"},
-    {"2", "-0.0025000000000000001"},
-    {"3", "3"},
-    {"4", "-0"},
-    {"5", "5"},
-    {"6", "6"},
-    {"0", "0"},
-    {"7", "0"},
-    {"4294967295", "0"},
+    {"1", "0.1"}, {"2", "-0.0025"}, {"3", "3"}, {"4", "-0"},         {"5", "5"},
+    {"6", "6"},   {"0", "0"},       {"7", "0"}, {"4294967295", "0"},
 };
 
 std::wstring Wide(const std::string& text) {
@@ -133,7 +131,7 @@ TEST_F(MassPropQuery, AGivenWindowWithoutAHostAnswersAsNoHost) {
   StartHost(false);
   // The history control itself holds no command bar: nothing to read below it.
   const ProgramRun run = Query({"--window", Hex(host_.history()), "1", "3"});
-  EXPECT_EQ(run.exitCode, 0u) << run.errors;
+  EXPECT_EQ(run.exitCode, 3u) << "no host: " << run.errors;
   EXPECT_EQ(Lines(run.output), (std::vector<std::string>{"0", "3"}));
 }
 
@@ -149,6 +147,7 @@ TEST_F(MassPropQuery, ExplainTellsWhatTheCallSaw) {
     const char* name;
     std::string history;  // empty: kHistory
     std::vector<std::string> args;
+    DWORD status;
     std::vector<std::string> lines;
   };
   const std::string frame = Hex(host_.frame());
@@ -156,28 +155,32 @@ TEST_F(MassPropQuery, ExplainTellsWhatTheCallSaw) {
       {"a label found",
        "",
        {"--window", frame, "--explain", "1"},
+       0,
        {"kind 1: the number after the last \"Area =\"",
         "  window:      " + Hex8(host_.frame()) + " (given with --window)",
         "  lookup:      docked: bar ", "  length:      199 characters",
         "  read:        whole, in one WM_GETTEXT: 199 bytes",
         "  label:       \"Area =\" last at byte 111 of 199", "  last \"(\":    at byte 193",
         "  number text: \"0.1, Perimeter = 1.3 (R2)\\x0D\\x0AArea Centroid = ",
-        "  answer:      0.10000000000000001"}},
+        "  answer:      0.1"}},
       {"a label missing",
        "Command: AREA\nNothing selected (0 regions)\n",
        {"--window", frame, "--explain", "4"},
+       0,
        {"kind 4: the number after the last \"Volume =\"", "  lookup:      docked: bar ",
         "  label:       \"Volume =\" is not in the text read", "  number text: empty",
         "  answer:      0"}},
       {"no host",
        "",
        {"--window", Hex(host_.history()), "--explain", "1", "3"},
+       3,
        {"kind 1: the number after the last \"Area =\"",
         "  lookup:      none: no \"Command\" bar with a history control under the window",
         "  answer:      0", "", "kind 3: always 3", "  answer:      3"}},
       {"a long history",
        longHistory,
        {"--window", frame, "--explain", "1", "5"},
+       0,
        {"kind 1: ", "  length:      100072 characters",
         "  read:        long history, copied whole into a block of 100073 bytes: its "
         "newest "
@@ -192,7 +195,7 @@ TEST_F(MassPropQuery, ExplainTellsWhatTheCallSaw) {
     ASSERT_TRUE(host_.SetHistory(c.history.empty() ? std::string(kHistory) : c.history));
     const ProgramRun run = Query(c.args);
     ASSERT_TRUE(run.finished);
-    EXPECT_EQ(run.exitCode, 0u) << run.errors;
+    EXPECT_EQ(run.exitCode, c.status) << run.errors;
     // Each expected line starts some output line, after the one the line before matched.
     const std::vector<std::string> lines = Lines(run.output);
     size_t at = 0;
@@ -375,7 +378,247 @@ TEST(MassPropQueryCommandLine, RejectsWhatIsNotAKindOrAWindow) {
 TEST(MassPropQueryCommandLine, HelpNamesTheUsage) {
   const ProgramRun run = Query({"--help"});
   EXPECT_EQ(run.exitCode, 0u);
-  EXPECT_EQ(run.output.rfind("usage: massprop-query [--window HWND] KIND...", 0), 0u);
+  EXPECT_EQ(run.output.rfind(kUsageLine, 0), 0u);
+}
+
+// The placeholders of a case's arguments and lines: the sample host's frame and history
+// control, and a handle that names no window any more.
+struct Windows {
+  std::string frame;
+  std::string history;
+  std::string gone;
+};
+
+std::string Fill(std::string text, const Windows& w) {
+  const std::pair<const char*, const std::string*> kNames[] = {
+      {"{frame}", &w.frame}, {"{history}", &w.history}, {"{gone}", &w.gone}};
+  for (const auto& [name, value] : kNames) {
+    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name))
+      text.replace(at, std::strlen(name), *value);
+  }
+  return text;
+}
+
+HWND GoneWindow() {
+  const HWND gone = CreateWindowExA(0, "STATIC", "gone", WS_OVERLAPPEDWINDOW, 0, 0, 10, 10,
+                                    nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+  DestroyWindow(gone);
+  return gone;
+}
+
+// One run of the tool: its arguments, its exit status, and its output, line by line;
+// |whole| false: only the first lines are given.
+struct ToolCase {
+  const char* name;
+  std::vector<std::string> args;
+  DWORD status;
+  std::vector<std::string> lines;
+  bool whole = true;
+};
+
+void ExpectRuns(const std::vector<ToolCase>& cases, const Windows& windows,
+                const std::function<void()>& before = nullptr) {
+  for (const ToolCase& c : cases) {
+    std::vector<std::string> args;
+    std::string shown;
+    for (const std::string& arg : c.args) {
+      args.push_back(Fill(arg, windows));
+      shown += " " + args.back();
+    }
+    SCOPED_TRACE(std::string(c.name) + ": massprop-query" + shown);
+    if (before) before();
+    const ProgramRun run = Query(args);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, c.status) << run.errors;
+    std::vector<std::string> want;
+    for (const std::string& line : c.lines) want.push_back(Fill(line, windows));
+    std::vector<std::string> got = Lines(run.output);
+    if (!c.whole && got.size() > want.size()) {
+      // Each line given starts the output's line.
+      got.resize(want.size());
+      for (size_t i = 0; i < got.size(); ++i)
+        got[i].resize(std::min(got[i].size(), want[i].size()));
+    }
+    EXPECT_EQ(got, want) << run.output;
+    if (c.status == 2) {
+      EXPECT_EQ(run.errors.rfind("massprop-query: ", 0), 0u) << run.errors;
+    } else {
+      EXPECT_EQ(run.errors, "");
+    }
+  }
+}
+
+TEST_F(MassPropQuery, TheConventionsOfACommandLine) {
+  StartHost(false);
+  const Windows windows = {Hex8(host_.frame()), Hex(host_.history()), Hex(GoneWindow())};
+  const std::vector<ToolCase> cases = {
+      {"names",
+       {"area", "centroid-x", "fixed-3", "volume", "fixed-5", "fixed-6"},
+       0,
+       {"0.1", "-0.0025", "3", "-0", "5", "6"}},
+      {"names in any case", {"AREA", "Volume", "Fixed-5"}, 0, {"0.1", "-0", "5"}},
+      {"--window=", {"--window={frame}", "1", "4"}, 0, {"0.1", "-0"}},
+      {"-- ends the options", {"--window", "{frame}", "--", "4", "area"}, 0, {"-0", "0.1"}},
+      {"no host under the window",
+       {"--window={history}", "1", "fixed-5", "0"},
+       3,
+       {"0", "5", "0"}},
+      {"a window that is gone", {"--window={gone}", "volume", "3"}, 3, {"0", "3"}},
+      {"explain: no host",
+       {"--window={history}", "--explain", "3"},
+       3,
+       {"kind 3: always 3"},
+       false},
+      {"JSON",
+       {"--json", "--window={frame}", "area", "2", "fixed-3", "7"},
+       0,
+       {"{\"window\": \"{frame}\", \"window_from\": \"given\", \"answers\": [",
+        "  {\"kind\": 1, \"name\": \"area\", \"value\": 0.1, \"text\": \"0.1\", \"host\": "
+        "\"answered\", \"label\": \"found\"},",
+        "  {\"kind\": 2, \"name\": \"centroid-x\", \"value\": -0.0025, \"text\": "
+        "\"-0.0025\", "
+        "\"host\": \"answered\", \"label\": \"found\"},",
+        "  {\"kind\": 3, \"name\": \"fixed-3\", \"value\": 3, \"text\": \"3\", \"host\": "
+        "\"answered\"},",
+        "  {\"kind\": 7, \"name\": null, \"value\": 0, \"text\": \"0\", \"host\": "
+        "\"answered\"}",
+        "]}"}},
+      {"JSON: no host",
+       {"--window={history}", "--json", "4"},
+       3,
+       {"{\"window\": \"" + Hex8(host_.history()) +
+            "\", \"window_from\": \"given\", \"answers\": [",
+        "  {\"kind\": 4, \"name\": \"volume\", \"value\": 0, \"text\": \"0\", \"host\": "
+        "\"none\", \"label\": \"missing\"}",
+        "]}"}},
+      {"--version", {"--version"}, 0, {"massprop-query " MASSPROP_VERSION}},
+      {"--version wins", {"1", "--version", "x"}, 0, {"massprop-query " MASSPROP_VERSION}},
+      {"/?", {"/?"}, 0, {kUsageLine}, false},
+      {"-?", {"-?"}, 0, {kUsageLine}, false},
+      {"-h", {"area", "-h"}, 0, {kUsageLine}, false},
+      {"an option after --", {"--", "--window", "{frame}", "1"}, 2, {}},
+      {"-V is no kind", {"-V"}, 2, {}},
+      {"an empty --window=", {"--window=", "1"}, 2, {}},
+      {"a bad --window=", {"--window=zz", "1"}, 2, {}},
+      {"no such name", {"areas"}, 2, {}},
+      {"--explain and --json", {"--explain", "--json", "1"}, 2, {}},
+      {"--list and a kind", {"--list", "--json", "1"}, 2, {}},
+  };
+  ExpectRuns(cases, windows);
+}
+
+// A host whose user-interface thread sleeps through the library's whole bound: the tool
+// says so, and asks it only once for each kind.
+TEST_F(MassPropQuery, AHostThatDoesNotAnswerHasAStatusOfItsOwn) {
+  StartHost(false);
+  const Windows windows = {Hex8(host_.frame()), Hex(host_.history()), ""};
+  const std::vector<ToolCase> cases = {
+      {"the fixed kinds still answer",
+       {"--window={frame}", "volume", "fixed-3"},
+       4,
+       {"0", "3"}},
+      {"explain",
+       {"--window={frame}", "--explain", "1"},
+       4,
+       {"kind 1: the number after the last \"Area =\"",
+        "  window:      {frame} (given with --window)", "  lookup:      docked: bar "},
+       false},
+      {"JSON",
+       {"--window={frame}", "--json", "fixed-5"},
+       4,
+       {"{\"window\": \"{frame}\", \"window_from\": \"given\", \"answers\": [",
+        "  {\"kind\": 5, \"name\": \"fixed-5\", \"value\": 5, \"text\": \"5\", \"host\": "
+        "\"unanswered\"}",
+        "]}"}},
+  };
+  // Longer than one kind's bound of about 5 s, shorter than two.
+  ExpectRuns(cases, windows, [&] { ASSERT_TRUE(host_.Stall(7000)); });
+
+  // One kind against a host that sleeps on: one bound waited out, not two (the DLL's
+  // call and the linked-in one that tells why). The history sent first returns once the
+  // host is awake again.
+  ASSERT_TRUE(host_.SetHistory(kHistory));
+  ASSERT_TRUE(host_.Stall(30000));
+  const ULONGLONG started = GetTickCount64();
+  const ProgramRun run = Query({"--window", Hex(host_.frame()), "area"});
+  const ULONGLONG tookMs = GetTickCount64() - started;
+  EXPECT_EQ(run.exitCode, 4u) << run.errors;
+  EXPECT_EQ(Lines(run.output), std::vector<std::string>{"0"});
+  std::cout << "[          ] one kind against a sleeping host: " << tookMs << " ms\n";
+  EXPECT_LT(tookMs, 9000u);
+  host_.Stop(1000);
+}
+
+TEST(MassPropQueryAloneOnTheDesktop, NoHostHasAStatusOfItsOwn) {
+  const std::vector<ToolCase> cases = {
+      {"answers", {"1", "fixed-3", "fixed-6"}, 3, {"0", "3", "6"}},
+      {"explain",
+       {"--explain", "area"},
+       3,
+       {"kind 1: the number after the last \"Area =\"",
+        "  window:      null (no top-level window has a \"Command\" bar)",
+        "  lookup:      none: no \"Command\" bar with a history control among the "
+        "top-level windows, and no floating \"Command\" window of any program",
+        "  label:       \"Area =\" is not in the text read"},
+       false},
+      {"JSON",
+       {"--json", "centroid-x"},
+       3,
+       {"{\"window\": null, \"window_from\": \"none\", \"answers\": [",
+        "  {\"kind\": 2, \"name\": \"centroid-x\", \"value\": 0, \"text\": \"0\", "
+        "\"host\": "
+        "\"none\", \"label\": \"missing\"}",
+        "]}"}},
+      {"list", {"--list"}, 0, {}},
+      {"list as JSON", {"--list", "--json"}, 0, {"[]"}},
+  };
+  ExpectRuns(cases, Windows());
+}
+
+// A title with every kind of character that needs care: quotes, a backslash, a tab, a
+// letter of the ANSI and OEM code pages, one of neither, one beyond the first plane.
+TEST(MassPropQueryAloneOnTheDesktop, TheListEscapesWhatItQuotes) {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = HOST_BAR_CLASS;
+  // An earlier test may have registered the class already.
+  RegisterClassA(&wc);
+  const HWND frame = CreateWindowExW(
+      0, L"STATIC", L"Plan \"A\" \\ \u00E9\t\u2713\U0001F600", WS_OVERLAPPEDWINDOW, 0, 0,
+      100, 100, nullptr, nullptr, wc.hInstance, nullptr);
+  ASSERT_NE(frame, nullptr);
+  ASSERT_NE(CreateWindowExA(0, HOST_BAR_CLASS, HOST_COMMAND_TITLE, WS_CHILD, 0, 0, 10, 10,
+                            frame, nullptr, wc.hInstance, nullptr),
+            nullptr);
+  const ProgramRun plain = Query({"--list"});
+  EXPECT_EQ(plain.exitCode, 0u) << plain.errors;
+  const std::vector<std::string> lines = Lines(plain.output);
+  ASSERT_EQ(lines.size(), 1u) << plain.output;
+  // The console's code page, or UTF-8 when the tool has no console: what the console
+  // lacks comes as \u escapes, JSON's.
+  const std::string utf8 =
+      "\"Plan \\\"A\\\" \\\\ \xC3\xA9\\t\xE2\x9C\x93\xF0\x9F\x98\x80\"";
+  const std::string oem = "\"Plan \\\"A\\\" \\\\ \x82\\t\\u2713\\uD83D\\uDE00\"";
+  const std::string& line = lines[0];
+  const std::string title = line.substr(line.find('"'));
+  // A program started with a console of its own (CREATE_NO_WINDOW) has the OEM code page
+  // as the console's.
+  EXPECT_EQ(title, oem) << line;
+  EXPECT_EQ(line.rfind(Hex8(frame) + "  docked    history none", 0), 0u) << line;
+
+  const ProgramRun json = Query({"--list", "--json"});
+  EXPECT_EQ(json.exitCode, 0u) << json.errors;
+  const std::vector<std::string> jsonLines = Lines(json.output);
+  ASSERT_EQ(jsonLines.size(), 3u) << json.output;
+  EXPECT_EQ(jsonLines[1],
+            " {\"window\": \"" + Hex8(frame) +
+                "\", \"handle\": " + std::to_string(Handle(frame)) +
+                ", \"layout\": \"docked\", \"history\": \"none\", \"length\": "
+                "null, \"process\": " +
+                std::to_string(GetCurrentProcessId()) + ", \"program\": " +
+                "\"massprop_query_test.exe\", \"title\": " + utf8 + "}");
+  DestroyWindow(frame);
 }
 
 // A copy of the program in a folder of its own, where massprop.dll is missing or broken,
@@ -411,6 +654,15 @@ class MassPropQueryAlone : public ::testing::Test {
 };
 
 TEST_F(MassPropQueryAlone, ReportsAMissingLibrary) { ExpectUnusable("cannot load"); }
+
+TEST_F(MassPropQueryAlone, ExplainsAndThenReportsAMissingLibrary) {
+  // Its status is the one the plain answers would have.
+  const ProgramRun run = Query({"--explain", "3"}, program_, ProgramFolder());
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.exitCode, 1u);
+  EXPECT_EQ(run.output.rfind("kind 3: always 3", 0), 0u) << run.output;
+  EXPECT_NE(run.errors.find("cannot load"), std::string::npos) << run.errors;
+}
 
 TEST_F(MassPropQueryAlone, ReportsAFileThatIsNoLibrary) {
   const std::wstring dll = folder_ + L"massprop.dll";

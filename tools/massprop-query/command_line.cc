@@ -31,7 +31,33 @@ bool ParseUnsigned32(const char* text, uint32_t base, uint32_t* result) {
   return true;
 }
 
+struct NamedKind {
+  const char* name;
+  uint32_t kind;
+};
+
+// The names follow the header's constants (MASSPROP_AREA, MASSPROP_FIXED_3, ...).
+const NamedKind kNamedKinds[] = {
+    {"area", 1},   {"centroid-x", 2}, {"fixed-3", 3},
+    {"volume", 4}, {"fixed-5", 5},    {"fixed-6", 6},
+};
+
+// ASCII letters in either case, as Windows programs take their words; nothing else
+// folds, whatever the locale.
+bool SameName(const char* text, const char* name) {
+  for (; *name != '\0'; ++text, ++name) {
+    const char c =
+        *text >= 'A' && *text <= 'Z' ? static_cast<char>(*text - 'A' + 'a') : *text;
+    if (c != *name) return false;
+  }
+  return *text == '\0';
+}
+
 bool Is(const char* arg, const char* option) { return std::strcmp(arg, option) == 0; }
+
+bool IsHelp(const char* arg) {
+  return Is(arg, "--help") || Is(arg, "-h") || Is(arg, "-?") || Is(arg, "/?");
+}
 
 bool Refuse(CommandLineProblem* problem, const char* what, const char* argument) {
   problem->problem = what;
@@ -39,9 +65,44 @@ bool Refuse(CommandLineProblem* problem, const char* what, const char* argument)
   return false;
 }
 
+bool TakeWindow(const char* text, QueryCommandLine* parsed, CommandLineProblem* problem) {
+  if (!ParseWindowHandle(text, &parsed->window))
+    return Refuse(problem, "not a window handle (0x and hex digits, or decimal):", text);
+  parsed->windowGiven = true;
+  return true;
+}
+
+bool TakeKind(const char* text, QueryCommandLine* parsed, CommandLineProblem* problem) {
+  uint32_t kind = 0;
+  if (!ParseKindOrName(text, &kind)) {
+    return Refuse(problem,
+                  "kind is neither a name (area, centroid-x, volume, fixed-3, fixed-5, "
+                  "fixed-6) nor a decimal number from 0 to 4294967295:",
+                  text);
+  }
+  parsed->kinds.push_back(kind);
+  return true;
+}
+
 }  // namespace
 
 bool ParseKind(const char* text, uint32_t* kind) { return ParseUnsigned32(text, 10, kind); }
+
+bool ParseKindOrName(const char* text, uint32_t* kind) {
+  if (text == nullptr) return false;
+  for (const NamedKind& named : kNamedKinds) {
+    if (!SameName(text, named.name)) continue;
+    *kind = named.kind;
+    return true;
+  }
+  return ParseKind(text, kind);
+}
+
+const char* KindName(uint32_t kind) {
+  for (const NamedKind& named : kNamedKinds)
+    if (named.kind == kind) return named.name;
+  return nullptr;
+}
 
 bool ParseWindowHandle(const char* text, uint32_t* handle) {
   if (text == nullptr) return false;
@@ -55,34 +116,37 @@ bool ParseCommandLine(int argc, const char* const* argv, QueryCommandLine* line,
   QueryCommandLine parsed;
   bool list = false;
   bool explain = false;
+  bool optionsEnded = false;
   for (int i = 1; i < argc; ++i) {
     const char* arg = argv[i];
-    if (Is(arg, "--help") || Is(arg, "-h")) {
+    if (optionsEnded) {
+      if (!TakeKind(arg, &parsed, problem)) return false;
+      continue;
+    }
+    if (IsHelp(arg) || Is(arg, "--version")) {
       *line = QueryCommandLine();
-      line->mode = QueryMode::kHelp;
+      line->mode = IsHelp(arg) ? QueryMode::kHelp : QueryMode::kVersion;
       return true;
     }
-    if (Is(arg, "--list")) {
+    if (Is(arg, "--")) {
+      optionsEnded = true;
+    } else if (Is(arg, "--list")) {
       list = true;
-      continue;
-    }
-    if (Is(arg, "--explain")) {
+    } else if (Is(arg, "--explain")) {
       explain = true;
-      continue;
-    }
-    if (Is(arg, "--window")) {
+    } else if (Is(arg, "--json")) {
+      parsed.json = true;
+    } else if (Is(arg, "--window")) {
       if (i + 1 >= argc) return Refuse(problem, "--window needs a window handle", nullptr);
-      if (!ParseWindowHandle(argv[++i], &parsed.window))
-        return Refuse(problem,
-                      "not a window handle (0x and hex digits, or decimal):", argv[i]);
-      parsed.windowGiven = true;
-      continue;
+      if (!TakeWindow(argv[++i], &parsed, problem)) return false;
+    } else if (std::strncmp(arg, "--window=", 9) == 0) {
+      if (!TakeWindow(arg + 9, &parsed, problem)) return false;
+    } else if (arg[0] == '-' && !(arg[1] >= '0' && arg[1] <= '9')) {
+      // "-1" is a kind that is not one, and says so below; "-V" is an option.
+      return Refuse(problem, "unknown option", arg);
+    } else if (!TakeKind(arg, &parsed, problem)) {
+      return false;
     }
-    if (arg[0] == '-' && arg[1] == '-') return Refuse(problem, "unknown option", arg);
-    uint32_t kind = 0;
-    if (!ParseKind(arg, &kind))
-      return Refuse(problem, "kind is not a decimal number from 0 to 4294967295:", arg);
-    parsed.kinds.push_back(kind);
   }
   if (list) {
     // The list covers every host: a window or a kind would be ignored without a word.
@@ -92,6 +156,8 @@ bool ParseCommandLine(int argc, const char* const* argv, QueryCommandLine* line,
   } else if (parsed.kinds.empty()) {
     return Refuse(problem, "no kind given", nullptr);
   } else if (explain) {
+    // The account is for a person; a script has the answers' JSON.
+    if (parsed.json) return Refuse(problem, "--explain takes no --json", nullptr);
     parsed.mode = QueryMode::kExplain;
   }
   *line = parsed;

@@ -8,6 +8,13 @@
 /// 4294967295; the value goes to |*kind|. No sign, no space, no locale.
 bool ParseKind(const char* text, uint32_t* kind);
 
+/// True when |text| is a kind's name ("area", "centroid-x", "volume", "fixed-3",
+/// "fixed-5", "fixed-6"; ASCII letters in either case) or its number as ParseKind reads it.
+bool ParseKindOrName(const char* text, uint32_t* kind);
+
+/// The name of |kind| as ParseKindOrName takes it; null for the kinds that answer 0.
+const char* KindName(uint32_t kind);
+
 /// True when |text| names a window handle: "0x" or "0X" and one or more hex digits, or
 /// decimal digits alone, at most 0xFFFFFFFF; the value goes to |*handle|.
 bool ParseWindowHandle(const char* text, uint32_t* handle);
@@ -18,11 +25,13 @@ enum class QueryMode {
   kList,     ///< list the hosts on the desktop
   kExplain,  ///< tell, for each kind, what the call saw on its way to the answer
   kHelp,     ///< print the usage
+  kVersion,  ///< print the version
 };
 
 /// A command line that makes sense as a whole.
 struct QueryCommandLine {
   QueryMode mode = QueryMode::kAnswer;
+  bool json = false;  ///< the answers or the list as one JSON value
   bool windowGiven = false;
   uint32_t window = 0;
   std::vector<uint32_t> kinds;
@@ -35,9 +44,10 @@ struct CommandLineProblem {
   const char* argument = nullptr;
 };
 
-/// Reads argv[1] to argv[argc - 1]: "--help" or "-h" (wins over anything after it),
-/// "--list" alone, or [--window HWND] [--explain] and at least one KIND. False, with
-/// |*problem| set, for anything else.
+/// Reads argv[1] to argv[argc - 1]: "--help", "-h", "-?" or "/?", or "--version" (each
+/// wins over anything after it); "--list" with or without "--json"; or
+/// [--window HWND | --window=HWND] [--explain | --json] and at least one KIND. After "--"
+/// every argument is a KIND. False, with |*problem| set, for anything else.
 bool ParseCommandLine(int argc, const char* const* argv, QueryCommandLine* line,
                       CommandLineProblem* problem);
 

@@ -6,6 +6,7 @@
 
 #include "query/answer_query.h"
 #include "query/extract_value_text.h"
+#include "tools/massprop-query/script_output.h"
 
 namespace {
 
@@ -16,11 +17,6 @@ std::string Format(const char* format, ...) {
   std::vsnprintf(text, sizeof text, format, args);
   va_end(args);
   return text;
-}
-
-std::string Handle(HWND hwnd) {
-  // Window handles have 32 significant bits, also in a 64-bit process.
-  return Format("0x%08lX", static_cast<unsigned long>(reinterpret_cast<uintptr_t>(hwnd)));
 }
 
 std::string WhatKindAnswers(uint32_t kind) {
@@ -35,14 +31,14 @@ std::string Lookup(HWND hwndParent, const HistoryLookup& lookup) {
   if (lookup.history != nullptr) {
     if (lookup.outer == nullptr) {
       return Format("docked: bar %s, pane %s, history control %s",
-                    Handle(lookup.bar).c_str(), Handle(lookup.pane).c_str(),
-                    Handle(lookup.history).c_str());
+                    HandleText(lookup.bar).c_str(), HandleText(lookup.pane).c_str(),
+                    HandleText(lookup.history).c_str());
     }
     return Format(
         "floating: the host's \"Command\" window %s, bar %s, pane %s, history "
         "control %s",
-        Handle(lookup.outer).c_str(), Handle(lookup.bar).c_str(),
-        Handle(lookup.pane).c_str(), Handle(lookup.history).c_str());
+        HandleText(lookup.outer).c_str(), HandleText(lookup.bar).c_str(),
+        HandleText(lookup.pane).c_str(), HandleText(lookup.history).c_str());
   }
   if (hwndParent != nullptr && !IsWindow(hwndParent)) {
     return "none: the window names no window, so there is no host to follow";
@@ -52,7 +48,7 @@ std::string Lookup(HWND hwndParent, const HistoryLookup& lookup) {
   if (lookup.outer != nullptr) {
     return Format("none: no history control in %s's floating \"Command\" window %s",
                   hwndParent == nullptr ? "the first host" : "the window's program",
-                  Handle(lookup.outer).c_str());
+                  HandleText(lookup.outer).c_str());
   }
   return "none: no \"Command\" bar with a history control " + where +
          ", and no floating \"Command\" window of " +
@@ -99,13 +95,12 @@ std::string Quoted(const char* text) {
 
 }  // namespace
 
-std::string ExplainQuery(HWND hwndParent, const char* how, uint32_t kind) {
-  QueryTrace trace;
-  AnswerQuery(hwndParent, kind, &trace);
+std::string ExplainQuery(HWND hwndParent, const char* how, uint32_t kind,
+                         const QueryTrace& trace) {
   std::string out = Format("kind %u: %s\n", kind, WhatKindAnswers(kind).c_str());
   out += "  window:      " +
-         (hwndParent == nullptr ? std::string("null") : Handle(hwndParent)) + " (" + how +
-         ")\n";
+         (hwndParent == nullptr ? std::string("null") : HandleText(hwndParent)) + " (" +
+         how + ")\n";
   out += "  lookup:      " + Lookup(hwndParent, trace.lookup) + "\n";
   if (trace.lookup.history != nullptr) {
     const LRESULT chars = trace.read.reportedChars;
@@ -131,6 +126,6 @@ std::string ExplainQuery(HWND hwndParent, const char* how, uint32_t kind) {
                                      "number that runs on past the 79 bytes kept\n"
                                    : "  number text: empty\n");
   }
-  out += Format("  answer:      %.17g\n", trace.answer);
+  out += "  answer:      " + ShortestNumber(trace.answer) + "\n";
   return out;
 }

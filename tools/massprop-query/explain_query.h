@@ -6,9 +6,12 @@
 #include <cstdint>
 #include <string>
 
-/// Asks |kind| under |hwndParent| with the library's own code, linked in, and tells in
-/// plain lines what the call saw, step by step, up to its answer. |how| says where the
-/// window came from.
-std::string ExplainQuery(HWND hwndParent, const char* how, uint32_t kind);
+#include "query/answer_query.h"
+
+/// Tells in plain lines what the query of |kind| under |hwndParent| saw, step by step, up
+/// to its answer: |trace|, from the library's own code linked in (AnswerQuery). |how|
+/// says where the window came from.
+std::string ExplainQuery(HWND hwndParent, const char* how, uint32_t kind,
+                         const QueryTrace& trace);
 
 #endif  // MASSPROP_TOOLS_MASSPROP_QUERY_EXPLAIN_QUERY_H_

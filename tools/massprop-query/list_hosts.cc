@@ -7,6 +7,7 @@
 #include "host/locate_command_history.h"
 #include "host/window_names.h"
 #include "testing/windows/windows_support.h"
+#include "tools/massprop-query/script_output.h"
 
 namespace {
 
@@ -14,32 +15,24 @@ namespace {
 constexpr UINT kLengthTimeoutMs = 5000;
 constexpr int kTextCapacity = 1024;
 
-// |text| in the ANSI code page; characters it lacks come out as the system's default.
-std::string Narrow(const wchar_t* text) {
-  char narrow[4 * kTextCapacity] = {};
-  // On failure the buffer is left as it was, all zero.
-  WideCharToMultiByte(CP_ACP, 0, text, -1, narrow, sizeof narrow - 1, nullptr, nullptr);
-  return narrow;
-}
-
-std::string WindowTitle(HWND hwnd) {
+std::wstring WindowTitle(HWND hwnd) {
   wchar_t title[kTextCapacity] = {};
   // GetWindowTextW: for another process's window the title the window system keeps, no
   // message sent, so a hung host cannot stop the list; cut to fit, zero-terminated.
   GetWindowTextW(hwnd, title, kTextCapacity);
-  return Narrow(title);
+  return title;
 }
 
 // The file name of the process's executable; empty when the process cannot be asked.
-std::string ProgramOf(DWORD processId) {
+std::wstring ProgramOf(DWORD processId) {
   const UniqueHandle process(
       OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
-  if (!process) return std::string();
+  if (!process) return std::wstring();
   wchar_t path[kTextCapacity] = {};
   DWORD size = kTextCapacity;
-  if (!QueryFullProcessImageNameW(process.get(), 0, path, &size)) return std::string();
+  if (!QueryFullProcessImageNameW(process.get(), 0, path, &size)) return std::wstring();
   const wchar_t* name = std::wcsrchr(path, L'\\');
-  return Narrow(name != nullptr ? name + 1 : path);
+  return name != nullptr ? name + 1 : path;
 }
 
 // The window a null parent makes massprop.dll look under: "Command" of the outer class.
@@ -93,7 +86,7 @@ std::vector<HostEntry> ListHosts() {
   return hosts;
 }
 
-std::string FormatHostEntry(const HostEntry& host) {
+std::string FormatHostEntry(const HostEntry& host, UINT codePage) {
   char history[32];
   if (!host.hasHistory) {
     std::snprintf(history, sizeof history, "none");
@@ -104,11 +97,32 @@ std::string FormatHostEntry(const HostEntry& host) {
                   static_cast<unsigned long>(host.historyLength));
   }
   char head[160];
-  std::snprintf(head, sizeof head, "0x%08lX  %-8s  history %-10s  process %lu",
-                static_cast<unsigned long>(reinterpret_cast<uintptr_t>(host.window)),
-                host.floating ? "floating" : "docked", history,
-                static_cast<unsigned long>(host.processId));
+  std::snprintf(head, sizeof head, "%s  %-8s  history %-10s  process %lu",
+                HandleText(host.window).c_str(), host.floating ? "floating" : "docked",
+                history, static_cast<unsigned long>(host.processId));
   std::string line = head;
-  if (!host.program.empty()) line += " (" + host.program + ")";
-  return line + "  \"" + host.title + "\"";
+  if (!host.program.empty()) line += " (" + Escaped(host.program, codePage) + ")";
+  return line + "  \"" + Escaped(host.title, codePage) + "\"";
+}
+
+std::string HostListJson(const std::vector<HostEntry>& hosts) {
+  std::string out = "[";
+  for (size_t i = 0; i < hosts.size(); ++i) {
+    const HostEntry& host = hosts[i];
+    const char* history = !host.hasHistory    ? "none"
+                          : !host.lengthKnown ? "unanswered"
+                                              : "answered";
+    out += i > 0 ? ",\n " : "\n ";
+    out += "{\"window\": \"" + HandleText(host.window) + "\", \"handle\": " +
+           std::to_string(
+               static_cast<unsigned long>(reinterpret_cast<uintptr_t>(host.window))) +
+           ", \"layout\": \"" + (host.floating ? "floating" : "docked") +
+           "\", \"history\": \"" + history + "\", \"length\": " +
+           (host.hasHistory && host.lengthKnown ? std::to_string(host.historyLength)
+                                                : std::string("null")) +
+           ", \"process\": " + std::to_string(static_cast<unsigned long>(host.processId)) +
+           ", \"program\": " + JsonString(host.program) +
+           ", \"title\": " + JsonString(host.title) + "}";
+  }
+  return out + (hosts.empty() ? "]" : "\n]");
 }

@@ -12,8 +12,8 @@ struct HostEntry {
   HWND window = nullptr;  ///< the handle to pass: the frame, or the floating window
   bool floating = false;  ///< a top-level "Command" window of a floating bar
   DWORD processId = 0;
-  std::string program;       ///< the process's executable, its file name only; may be empty
-  std::string title;         ///< the frame's title; for a floating bar its owner's
+  std::wstring program;      ///< the process's executable, its file name only; may be empty
+  std::wstring title;        ///< the frame's title; for a floating bar its owner's
   bool hasHistory = false;   ///< a history control below the window's own bar
   bool lengthKnown = false;  ///< the control answered WM_GETTEXTLENGTH in time
   uint32_t historyLength = 0;  ///< in characters, line ends as CR LF
@@ -26,7 +26,13 @@ struct HostEntry {
 std::vector<HostEntry> ListHosts();
 
 /// One line for a person and a script: the handle in hex first, the title last, in
-/// quotes; texts in the ANSI code page.
-std::string FormatHostEntry(const HostEntry& host);
+/// quotes; the program and the title in |codePage|, escaped as Escaped() does.
+std::string FormatHostEntry(const HostEntry& host, UINT codePage);
+
+/// The hosts as a JSON array in UTF-8, one object a line: "window" (the handle as --list
+/// writes it), "handle" (the same, a number), "layout" ("docked", "floating"),
+/// "history" ("answered", "none", "unanswered"), "length" (characters; null unless
+/// answered), "process", "program", "title".
+std::string HostListJson(const std::vector<HostEntry>& hosts);
 
 #endif  // MASSPROP_TOOLS_MASSPROP_QUERY_LIST_HOSTS_H_

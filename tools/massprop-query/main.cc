@@ -1,14 +1,13 @@
 // massprop-query: the answers of massprop.dll for a batch file or a script.
 //
-//   massprop-query [--window HWND] KIND...
+//   massprop-query [--window HWND] [--json] KIND...
 //   massprop-query [--window HWND] --explain KIND...
-//   massprop-query --list
+//   massprop-query --list [--json]
 //
-// One line per KIND on standard output, in the C locale's round-trip form (%.17g); or one
-// line per host on the desktop; or, for each KIND, what the call saw on its way to the
-// answer, in plain text for a person.
-// Exit status: 0 answered, 1 massprop.dll could not be used or the output not written,
-// 2 bad command line.
+// One line per KIND on standard output, in the shortest form that reads back to the same
+// double; or one JSON object; or one line (or JSON object) per host on the desktop; or,
+// for each KIND, what the call saw on its way to the answer, in plain text for a person.
+// The exit status tells whether a host answered (see kUsage).
 
 #include <windows.h>
 
@@ -17,47 +16,72 @@
 #include <string>
 #include <vector>
 
+#include "query/answer_query.h"
+#include "query/extract_value_text.h"
 #include "testing/windows/load_mass_prop.h"
 #include "tools/massprop-query/command_line.h"
 #include "tools/massprop-query/explain_query.h"
 #include "tools/massprop-query/find_host_window.h"
+#include "tools/massprop-query/host_state.h"
 #include "tools/massprop-query/list_hosts.h"
+#include "tools/massprop-query/script_output.h"
 
 namespace {
 
-constexpr int kExitUnusableLibrary = 1;
-constexpr int kExitUsage = 2;
-
 const char kUsage[] =
-    "usage: massprop-query [--window HWND] KIND...\n"
+    "usage: massprop-query [--window HWND] [--json] KIND...\n"
     "       massprop-query [--window HWND] --explain KIND...\n"
-    "       massprop-query --list\n"
+    "       massprop-query --list [--json]\n"
+    "       massprop-query --version | --help | /?\n"
     "\n"
     "Prints, one per line, what massprop.dll (from this program's folder) answers for\n"
-    "each KIND, a decimal number from 0 to 4294967295:\n"
-    "  1  the value after the last \"Area =\" of the host's command history\n"
-    "  2  the first value after the last \"Area Centroid =\"\n"
-    "  4  the value after the last \"Volume =\"\n"
-    "  3, 5, 6  the fixed values 3, 5 and 6; every other kind 0\n"
-    "A host that is not found, or a history without the label, answers 0.\n"
+    "each KIND, by name or as a decimal number from 0 to 4294967295:\n"
+    "  area        1  the value after the last \"Area =\" of the host's command history\n"
+    "  centroid-x  2  the first value after the last \"Area Centroid =\"\n"
+    "  volume      4  the value after the last \"Volume =\"\n"
+    "  fixed-3, fixed-5, fixed-6  3, 5, 6: the fixed values 3, 5 and 6\n"
+    "  every other number answers 0\n"
+    "Numbers are written in the shortest form that reads back to the same double\n"
+    "(\"0.1\", \"-0\", \"1e+300\", \"inf\"), with \".\" as the decimal point.\n"
     "\n"
-    "  --window HWND  ask under this window (0x and hex digits, or decimal) instead of\n"
+    "  --window HWND, --window=HWND\n"
+    "                 ask under this window (0x and hex digits, or decimal) instead of\n"
     "                 the first top-level window that holds a \"Command\" control bar\n"
     "                 (a host's frame, or the window of its floating bar)\n"
+    "  --json         the answers as one JSON object in UTF-8: \"window\" (the handle\n"
+    "                 asked, or null), \"window_from\" (\"given\", \"found\", \"none\"),\n"
+    "                 and \"answers\", one object per KIND: \"kind\", \"name\" (or null),\n"
+    "                 \"value\" (-0.0 for a negative zero; null when infinite or not a\n"
+    "                 number), \"text\" (as the plain output writes it), \"host\"\n"
+    "                 (\"answered\", \"none\", \"unanswered\") and, for area, centroid-x\n"
+    "                 and volume, \"label\" (\"found\" or \"missing\" in the text read)\n"
     "  --explain      tell, for each KIND, what a call sees on its way to the answer:\n"
     "                 the windows found (docked, floating or none), the history's length,\n"
     "                 how it was read, where the label stands, the number text and the\n"
     "                 answer. It runs the library's own code, linked into this program.\n"
-    "  --list         list those windows instead, one host per line: the handle to pass\n"
+    "  --list         list the hosts there are to ask, one per line: the handle to pass\n"
     "                 as HWND, \"docked\" or \"floating\", the history's length in\n"
     "                 characters (\"none\" without a history control, \"unanswered\"\n"
     "                 when the host did not answer in 5 s), the process id and program,\n"
-    "                 and the title (of the host's frame). The first line is the host\n"
-    "                 asked without --window; no line, no host.\n"
-    "  --help         this text\n"
+    "                 and the title of the host's frame in quotes, with \\\" \\\\ \\t \\r "
+    "\\n\n"
+    "                 and \\uXXXX escapes, in the console's code page (UTF-8 without a\n"
+    "                 console). The first line is the host asked without --window; no\n"
+    "                 line, no host. With --json: an array of objects in UTF-8, "
+    "\"window\",\n"
+    "                 \"handle\", \"layout\", \"history\", \"length\", \"process\",\n"
+    "                 \"program\", \"title\".\n"
+    "  --             every argument after it is a KIND\n"
+    "  --version      the version; --help, -h, -? or /?: this text\n"
     "\n"
-    "Exit status: 0 answered, 1 massprop.dll could not be used or the output not\n"
-    "written, 2 bad command line.\n";
+    "Exit status, of the answers and of --explain alike:\n"
+    "  0  every KIND was answered by a host's history (a label missing from it too)\n"
+    "  1  massprop.dll could not be used, or the output not written\n"
+    "  2  bad command line: nothing was asked\n"
+    "  3  no host: no \"Command\" bar with a history control under the window asked\n"
+    "  4  the host did not answer within the library's bound (about 5 s)\n"
+    "With 3 and 4 the answers are printed all the same: 0, or the fixed values.\n"
+    "--list exits 0 (1 when its output cannot be written).\n";
 
 int Usage(const CommandLineProblem& problem) {
   const char* argument = problem.argument;
@@ -67,36 +91,96 @@ int Usage(const CommandLineProblem& problem) {
   return kExitUsage;
 }
 
-int Finish() { return std::fflush(stdout) == 0 ? 0 : kExitUnusableLibrary; }
+int Finish(int status) { return std::fflush(stdout) == 0 ? status : kExitUnusableLibrary; }
 
 // The list needs no massprop.dll: it runs the library's own lookup, linked in.
-int ListHostsCommand() {
-  for (const HostEntry& host : ListHosts())
-    std::printf("%s\n", FormatHostEntry(host).c_str());
-  return Finish();
+int ListHostsCommand(const QueryCommandLine& line) {
+  const std::vector<HostEntry> hosts = ListHosts();
+  if (line.json) {
+    std::printf("%s\n", HostListJson(hosts).c_str());
+    return Finish(kExitAnswered);
+  }
+  const UINT codePage = OutputCodePage();
+  for (const HostEntry& host : hosts)
+    std::printf("%s\n", FormatHostEntry(host, codePage).c_str());
+  return Finish(kExitAnswered);
 }
 
-// The window the query asks under, and in words where it came from.
-HWND WindowToAsk(const QueryCommandLine& line, const char** how) {
+// Where the window asked came from.
+enum class WindowFrom { kGiven, kFound, kNone };
+
+HWND WindowToAsk(const QueryCommandLine& line, WindowFrom* from) {
   if (line.windowGiven) {
-    *how = "given with --window";
+    *from = WindowFrom::kGiven;
     return reinterpret_cast<HWND>(static_cast<uintptr_t>(line.window));
   }
   const HWND found = FindHostWindow();
-  *how = found != nullptr ? "the first top-level window with a \"Command\" bar"
-                          : "no top-level window has a \"Command\" bar";
+  *from = found != nullptr ? WindowFrom::kFound : WindowFrom::kNone;
   return found;
 }
 
-// The explanation needs no massprop.dll either: the same code runs linked in.
-int ExplainCommand(const QueryCommandLine& line) {
-  const char* how = nullptr;
-  const HWND hwndParent = WindowToAsk(line, &how);
-  for (size_t i = 0; i < line.kinds.size(); ++i) {
-    std::printf("%s%s", i > 0 ? "\n" : "",
-                ExplainQuery(hwndParent, how, line.kinds[i]).c_str());
+const char* InWords(WindowFrom from) {
+  switch (from) {
+    case WindowFrom::kGiven:
+      return "given with --window";
+    case WindowFrom::kFound:
+      return "the first top-level window with a \"Command\" bar";
+    case WindowFrom::kNone:
+      break;
   }
-  return Finish();
+  return "no top-level window has a \"Command\" bar";
+}
+
+// The explanation runs the same code linked in; its status is the one the plain answers
+// would have, so it also tries massprop.dll, after the account.
+int ExplainCommand(const QueryCommandLine& line) {
+  WindowFrom from;
+  const HWND hwndParent = WindowToAsk(line, &from);
+  HostState state = HostState::kAnswered;
+  for (size_t i = 0; i < line.kinds.size(); ++i) {
+    QueryTrace trace;
+    AnswerQuery(hwndParent, line.kinds[i], &trace);
+    state = WorseHostState(state, HostStateOf(trace));
+    std::printf("%s%s", i > 0 ? "\n" : "",
+                ExplainQuery(hwndParent, InWords(from), line.kinds[i], trace).c_str());
+  }
+  char message[8192];
+  if (LoadMassPropBesideProgram(message, sizeof message) == nullptr) {
+    std::fflush(stdout);
+    std::fprintf(stderr, "massprop-query: %s\n", message);
+    return kExitUnusableLibrary;
+  }
+  return Finish(ExitStatusOf(state));
+}
+
+struct KindAnswer {
+  uint32_t kind;
+  double value;
+  HostState host;
+  int32_t label;  // where the kind's label stands in the text read; -1 when not there
+};
+
+std::string AnswersJson(HWND hwndParent, WindowFrom from,
+                        const std::vector<KindAnswer>& answers) {
+  const char* fromWord = from == WindowFrom::kGiven   ? "given"
+                         : from == WindowFrom::kFound ? "found"
+                                                      : "none";
+  std::string out = std::string("{\"window\": ") +
+                    (hwndParent ? "\"" + HandleText(hwndParent) + "\"" : "null") +
+                    ", \"window_from\": \"" + fromWord + "\", \"answers\": [";
+  for (size_t i = 0; i < answers.size(); ++i) {
+    const KindAnswer& a = answers[i];
+    const char* name = KindName(a.kind);
+    out += i > 0 ? ",\n  " : "\n  ";
+    out += "{\"kind\": " + std::to_string(a.kind) +
+           ", \"name\": " + (name ? "\"" + std::string(name) + "\"" : std::string("null")) +
+           ", \"value\": " + JsonNumber(a.value) + ", \"text\": \"" +
+           ShortestNumber(a.value) + "\", \"host\": \"" + HostStateName(a.host) + "\"";
+    if (LabelOfKind(a.kind) != nullptr)
+      out += std::string(", \"label\": \"") + (a.label >= 0 ? "found" : "missing") + "\"";
+    out += "}";
+  }
+  return out + "\n]}";
 }
 
 int AnswerCommand(const QueryCommandLine& line) {
@@ -107,13 +191,29 @@ int AnswerCommand(const QueryCommandLine& line) {
     return kExitUnusableLibrary;
   }
   // With no such window the library still makes its own search, from a null parent.
-  const char* how = nullptr;
-  const HWND hwndParent = WindowToAsk(line, &how);
-  // The C locale is never changed here, so "%.17g" prints every double so that it reads
-  // back to the same bits, with "." as the decimal point.
-  for (const uint32_t kind : line.kinds)
-    std::printf("%.17g\n", getMassProp(hwndParent, kind));
-  return Finish();
+  WindowFrom from;
+  const HWND hwndParent = WindowToAsk(line, &from);
+  std::vector<KindAnswer> answers;
+  HostState state = HostState::kAnswered;
+  for (const uint32_t kind : line.kinds) {
+    // The library's own code, linked in, says how the host took part; the answer printed
+    // is the DLL's. A host that did not answer is not asked a second time: the same code
+    // answered without it, and the bound would be waited out twice.
+    QueryTrace trace;
+    const double traced = AnswerQuery(hwndParent, kind, &trace);
+    const HostState host = HostStateOf(trace);
+    const double value =
+        host == HostState::kUnanswered ? traced : getMassProp(hwndParent, kind);
+    answers.push_back({kind, value, host, trace.label});
+    state = WorseHostState(state, host);
+  }
+  if (line.json) {
+    std::printf("%s\n", AnswersJson(hwndParent, from, answers).c_str());
+  } else {
+    for (const KindAnswer& a : answers)
+      std::printf("%s\n", ShortestNumber(a.value).c_str());
+  }
+  return Finish(ExitStatusOf(state));
 }
 
 }  // namespace
@@ -126,9 +226,12 @@ int main(int argc, char** argv) {
   switch (line.mode) {
     case QueryMode::kHelp:
       std::fputs(kUsage, stdout);
-      return Finish();
+      return Finish(kExitAnswered);
+    case QueryMode::kVersion:
+      std::printf("massprop-query %s\n", MASSPROP_VERSION_STRING);
+      return Finish(kExitAnswered);
     case QueryMode::kList:
-      return ListHostsCommand();
+      return ListHostsCommand(line);
     case QueryMode::kExplain:
       return ExplainCommand(line);
     case QueryMode::kAnswer:

@@ -1,0 +1,166 @@
+// The README's samples as a reader pastes them, run against the sample host in another
+// process: found by the title of its main window and by the handle --list prints, they
+// must print the newest values of its history.
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+#include "testing/windows/run_program.h"
+#include "testing/windows/sample_host_process.h"
+
+namespace {
+
+constexpr char kHistory[] =
+    "Command: MASSPROP\r\n"
+    "Area = 10.5, Perimeter = 13.0 (first)\r\n"
+    "Area Centroid = 1.25,2.5 (first)\r\n"
+    "Volume = 100 (first)\r\n"
+    "Command: MASSPROP\r\n"
+    "Area = 12.75, Perimeter = 14.0 (newest)\r\n"
+    "Area Centroid = -3.5,4.0 (newest)\r\n"
+    "Volume = 2.5E+02 (newest)\r\n"
+    "Command: ";
+
+// What both samples print for that history, whitespace aside.
+const std::vector<std::vector<std::string>> kPrinted = {
+    {"area", "12.75"}, {"centroid", "x", "-3.5"}, {"volume", "250"}};
+
+std::vector<std::vector<std::string>> Words(const std::string& output) {
+  std::vector<std::vector<std::string>> lines(1);
+  std::string word;
+  for (const char c : output + "\n") {
+    if (c == ' ' || c == '\t' || c == '\r' || c == '\n') {
+      if (!word.empty()) lines.back().push_back(word);
+      word.clear();
+      if (c == '\n' && !lines.back().empty()) lines.emplace_back();
+    } else {
+      word += c;
+    }
+  }
+  lines.pop_back();
+  return lines;
+}
+
+std::wstring Wide(const std::string& text) {
+  return std::wstring(text.begin(), text.end());
+}
+
+std::string Hex(HWND hwnd) {
+  char text[16];
+  std::snprintf(text, sizeof text, "0x%08lX",
+                static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(hwnd)));
+  return text;
+}
+
+std::vector<std::string> ReadLines(const std::string& path) {
+  std::ifstream in(path);
+  std::vector<std::string> lines;
+  for (std::string line; std::getline(in, line);)
+    if (!line.empty()) lines.push_back(line);
+  return lines;
+}
+
+class DocsSamples : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    SampleHostOptions options;
+    options.history = kHistory;
+    ASSERT_TRUE(host_.Start(options)) << host_.error();
+  }
+  // The ways a reader names the host: its title, and its handle as --list prints it.
+  std::vector<std::string> Names() const { return {host_.title(), Hex(host_.frame())}; }
+  SampleHostProcess host_;
+};
+
+TEST_F(DocsSamples, TheCSamplesBuiltWithTheReadmesLines) {
+  const std::string kit = MASSPROP_DOCS_KIT;
+  const std::vector<std::string> programs = ReadLines(kit + "/programs.txt");
+  // gcc's and clang's of this build's bitness, and the one that loads the DLL itself.
+  ASSERT_EQ(programs.size(), 3u);
+  for (const std::string& program : programs) {
+    for (const std::string& name : Names()) {
+      SCOPED_TRACE(program + " \"" + name + "\"");
+      const ProgramRun run = RunProgram(
+          QuoteArgument(Wide(kit + "/" + program)) + L" " + QuoteArgument(Wide(name)),
+          60000);
+      ASSERT_TRUE(run.finished);
+      EXPECT_EQ(run.exitCode, 0u) << run.errors;
+      EXPECT_EQ(Words(run.output), kPrinted) << run.output;
+    }
+    const ProgramRun none =
+        RunProgram(QuoteArgument(Wide(kit + "/" + program)) + L" \"No Such Host\"", 60000);
+    EXPECT_EQ(none.exitCode, 1u);
+    EXPECT_NE(none.errors.find("no window"), std::string::npos) << none.errors;
+  }
+}
+
+const std::string kNodeFolder = MASSPROP_NODE_DIR;
+const std::string kNodeArch = sizeof(void*) == 8 ? "x64" : "ia32";
+
+// Empty when node.exe and koffi are there; otherwise what is missing.
+std::string NodeMissing() {
+  for (const std::string& file :
+       {kNodeFolder + "/node.exe", kNodeFolder + "/app/node_modules/koffi/package.json"}) {
+    if (GetFileAttributesA(file.c_str()) != INVALID_FILE_ATTRIBUTES) continue;
+    std::ifstream reason(kNodeFolder + "/unavailable");
+    std::string why;
+    std::getline(reason, why);
+    return "no " + file + (why.empty() ? std::string() : ": " + why);
+  }
+  return std::string();
+}
+
+std::string ReadFile(const std::wstring& path) {
+  std::ifstream file(path.c_str());
+  return std::string((std::istreambuf_iterator<char>(file)),
+                     std::istreambuf_iterator<char>());
+}
+
+TEST_F(DocsSamples, TheNodeSampleFromAnotherFolder) {
+  const std::string missing = NodeMissing();
+  if (!missing.empty()) GTEST_SKIP() << missing;
+  wchar_t temp[MAX_PATH + 1] = {};
+  ASSERT_NE(GetTempPathW(MAX_PATH + 1, temp), 0u);
+  const std::wstring capture = std::wstring(temp) + L"massprop-docs-" +
+                               std::to_wstring(GetCurrentProcessId()) + L".txt";
+  // Node.js 22 refuses to start on Windows older than 8.1, and Wine's prefix says
+  // Windows 7.
+  SetEnvironmentVariableA("NODE_SKIP_PLATFORM_CHECK", "1");
+  SetEnvironmentVariableA("NODE_PATH", (kNodeFolder + "/app/node_modules").c_str());
+  SetEnvironmentVariableW(L"MASSPROP_CAPTURE", capture.c_str());
+  std::vector<std::string> names = Names();
+  names.push_back("No Such Host");
+  for (const std::string& name : names) {
+    SCOPED_TRACE("node massprop.js \"" + name + "\"");
+    DeleteFileW(capture.c_str());
+    DeleteFileW((capture + L".err").c_str());
+    // Started from the temporary folder: the script finds the DLL beside itself.
+    const ProgramRun run =
+        RunProgram(QuoteArgument(Wide(kNodeFolder + "/node.exe")) + L" -r " +
+                       QuoteArgument(ProgramFolder() + L"capture_output.js") + L" " +
+                       QuoteArgument(ProgramFolder() + L"massprop.js") + L" " +
+                       QuoteArgument(Wide(name)),
+                   120000, temp);
+    const std::string output = ReadFile(capture);
+    const std::string errors = ReadFile(capture + L".err");
+    ASSERT_TRUE(run.finished);
+    if (name == "No Such Host") {
+      EXPECT_EQ(run.exitCode, 1u);
+      EXPECT_NE(errors.find("no window"), std::string::npos) << errors << run.errors;
+    } else {
+      EXPECT_EQ(run.exitCode, 0u) << errors << run.errors;
+      EXPECT_EQ(Words(output), kPrinted) << output << errors << run.errors;
+    }
+  }
+  DeleteFileW(capture.c_str());
+  DeleteFileW((capture + L".err").c_str());
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+#include "tools/massprop-query/host_state.h"
+
+HostState HostStateOf(const QueryTrace& trace) {
+  if (trace.lookup.history == nullptr) return HostState::kNoHost;
+  if (trace.read.reportedChars < 0 || !trace.read.answered) return HostState::kUnanswered;
+  return HostState::kAnswered;
+}
+
+HostState WorseHostState(HostState a, HostState b) {
+  if (a == HostState::kNoHost || b == HostState::kNoHost) return HostState::kNoHost;
+  if (a == HostState::kUnanswered || b == HostState::kUnanswered)
+    return HostState::kUnanswered;
+  return HostState::kAnswered;
+}
+
+int ExitStatusOf(HostState state) {
+  switch (state) {
+    case HostState::kNoHost:
+      return kExitNoHost;
+    case HostState::kUnanswered:
+      return kExitUnanswered;
+    case HostState::kAnswered:
+      break;
+  }
+  return kExitAnswered;
+}
+
+const char* HostStateName(HostState state) {
+  switch (state) {
+    case HostState::kNoHost:
+      return "none";
+    case HostState::kUnanswered:
+      return "unanswered";
+    case HostState::kAnswered:
+      break;
+  }
+  return "answered";
+}
