@@ -46,9 +46,9 @@ enum {
  *  seconds, or no such label in the history, kinds 1, 2 and 4 answer 0.0; kinds 3, 5
  *  and 6 answer their fixed value. stdcall (on x86-64 the one calling convention),
  *  undecorated export at ordinal 1; uses about 64 KB of the caller's stack; a history
- *  longer than 64,999 characters (half that in a double-byte code page), asked for
- *  kind 1, 2 or 4, is copied whole into a block of the process heap, freed before the
- *  call returns; may be called from several threads at once. */
+ *  longer than 64,998 characters (half that in a double-byte code page), asked for
+ *  kind 1, 2 or 4, is copied whole into a block of the process heap (at most 32 MiB),
+ *  freed before the call returns; may be called from several threads at once. */
 double WINAPI GetMassProp(HWND hwndParent, unsigned int kind);
 
 /** The type of GetMassProp, for callers that find it with GetProcAddress. */

@@ -182,7 +182,7 @@ TEST_F(MassPropQuery, ExplainTellsWhatTheCallSaw) {
        {"--window", frame, "--explain", "1", "5"},
        0,
        {"kind 1: ", "  length:      100072 characters",
-        "  read:        long history, copied whole into a block of 100073 bytes: its "
+        "  read:        long history, copied whole into a block of 112582 bytes: its "
         "newest "
         "whole lines, 64984 bytes",
         "  label:       \"Area =\" last at byte 64938 of 64984", "  answer:      7.0625",

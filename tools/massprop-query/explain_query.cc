@@ -43,6 +43,10 @@ std::string Lookup(HWND hwndParent, const HistoryLookup& lookup) {
   if (hwndParent != nullptr && !IsWindow(hwndParent)) {
     return "none: the window names no window, so there is no host to follow";
   }
+  if (lookup.spent) {
+    return "unanswered: the walk over the top-level \"Command\" windows spent the call's "
+           "time";
+  }
   std::string where =
       hwndParent == nullptr ? "among the top-level windows" : "under the window";
   if (lookup.outer != nullptr) {
@@ -72,6 +76,8 @@ std::string Read(const ReadReport& read, int32_t length) {
           static_cast<unsigned long>(read.copyBytes), length);
       break;
   }
+  if (read.grew)
+    how += "; the text outgrew the copy's room meanwhile: its length asked again";
   if (!read.answered)
     how +=
         "; then a message went unanswered or the block could not be had: "

@@ -1,6 +1,8 @@
 #include "tools/massprop-query/host_state.h"
 
 HostState HostStateOf(const QueryTrace& trace) {
+  // A walk over the top-level windows that ran out of time found no host in time.
+  if (trace.lookup.spent) return HostState::kUnanswered;
   if (trace.lookup.history == nullptr) return HostState::kNoHost;
   if (trace.read.reportedChars < 0 || !trace.read.answered) return HostState::kUnanswered;
   return HostState::kAnswered;
