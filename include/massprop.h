@@ -43,8 +43,10 @@ enum {
  *  with no host, a host that does not answer within about 5 seconds, or no such label
  *  in the history, kinds 1, 2 and 4 answer 0.0; kinds 3, 5 and 6 answer their fixed
  *  value. stdcall (on x86-64 the one calling convention), undecorated export at
- *  ordinal 1; uses about 64 KB of the caller's stack, allocates nothing, may be called
- *  from several threads at once. */
+ *  ordinal 1; may be called from several threads at once. Uses about 66 KB of the
+ *  caller's stack where at least 88 KB are left; with less room, under 2 KB of stack and
+ *  a 65,000-byte block of the process heap. A long history is copied into a heap block
+ *  too; every block is freed before the call returns. */
 double WINAPI GetMassProp(HWND hwndParent, unsigned int kind);
 
 /** The type of GetMassProp, for callers that find it with GetProcAddress. */
