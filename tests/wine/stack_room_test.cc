@@ -122,17 +122,22 @@ std::vector<std::string> Histories() {
       ResultLines(kOlder, "older") + FillerLines(200000) + ResultLines(kNewest, "newest")};
 }
 
-// 24 KB left: the transcript does not fit on the stack, and the call still answers.
-TEST_F(StackRoomTest, AnswersWith24KBLeft) {
+// With 24 KB left the transcript cannot be on the stack; with 72 KB it could, but what
+// the call calls and the guard pages would not fit below it (a call there used to end the
+// thread); 90 KB hold both. Each call answers.
+TEST_F(StackRoomTest, AnswersWithLittleStackLeft) {
   for (const std::string& history : Histories()) {
-    SCOPED_TRACE(history.size());
     ASSERT_TRUE(host_.SetHistory(history));
-    for (unsigned int kind = 1; kind <= 7; ++kind) {
-      const StackCall call = CallWith(24 * 1024, kind);
-      ASSERT_TRUE(call.returned) << "kind " << kind;
-      EXPECT_EQ(call.answer, Expected(kind)) << "kind " << kind;
-      EXPECT_LE(call.roomAtCall, 24u * 1024) << "the thread had more room than meant";
-      EXPECT_GE(call.roomAtCall, 23u * 1024) << "the thread had less room than meant";
+    for (const size_t room : {24u * 1024, 72u * 1024, 90u * 1024}) {
+      SCOPED_TRACE(testing::Message() << "history of " << history.size() << " bytes, "
+                                      << room << " bytes of stack left");
+      for (unsigned int kind = 1; kind <= 7; ++kind) {
+        const StackCall call = CallWith(room, kind);
+        ASSERT_TRUE(call.returned) << "kind " << kind;
+        EXPECT_EQ(call.answer, Expected(kind)) << "kind " << kind;
+        EXPECT_LE(call.roomAtCall, room) << "the thread had more room than meant";
+        EXPECT_GE(call.roomAtCall, room - 1024) << "the thread had less room than meant";
+      }
     }
   }
 }
