@@ -6,7 +6,8 @@ set(CMAKE_SYSTEM_PROCESSOR ${MASSPROP_MINGW_PROCESSOR})
 set(triple ${MASSPROP_MINGW_PROCESSOR}-w64-mingw32)
 
 # The posix thread model: its libstdc++ has std::mutex and std::thread (GoogleTest needs
-# them); -static links winpthread in, so nothing beyond system DLLs is imported.
+# them); -static links winpthread into the programs, so nothing beyond system DLLs is
+# imported. The DLL links none of it (see the massprop target).
 set(CMAKE_C_COMPILER ${triple}-gcc-posix)
 set(CMAKE_CXX_COMPILER ${triple}-g++-posix)
 set(CMAKE_RC_COMPILER ${triple}-windres)

@@ -45,10 +45,12 @@ enum {
  *  that window. Never fails: with no host, a host that does not answer within about 5
  *  seconds, or no such label in the history, kinds 1, 2 and 4 answer 0.0; kinds 3, 5
  *  and 6 answer their fixed value. stdcall (on x86-64 the one calling convention),
- *  undecorated export at ordinal 1; uses about 64 KB of the caller's stack; a history
- *  longer than 64,998 characters (half that in a double-byte code page), asked for
- *  kind 1, 2 or 4, is copied whole into a block of the process heap (at most 32 MiB),
- *  freed before the call returns; may be called from several threads at once. */
+ *  undecorated export at ordinal 1; may be called from several threads at once. Uses
+ *  about 66 KB of the caller's stack where at least 88 KB are left; with less room,
+ *  under 2 KB of stack and a 65,000-byte block of the process heap. A history longer
+ *  than 64,998 characters (half that in a double-byte code page), asked for kind 1, 2
+ *  or 4, is copied whole into a block of the process heap too (at most 32 MiB); every
+ *  block is freed before the call returns. */
 double WINAPI GetMassProp(HWND hwndParent, unsigned int kind);
 
 /** The type of GetMassProp, for callers that find it with GetProcAddress. */

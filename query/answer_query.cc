@@ -1,17 +1,39 @@
 #include "query/answer_query.h"
 
+#include <cstddef>
 #include <cstring>
 
 #include "query/convert_number_text.h"
 #include "query/extract_value_text.h"
 #include "query/find_substring.h"
 
-// Everything lives in this frame (about 64 KB of the caller's stack) and dies with it:
-// no handle, text or result survives into the next call.
-double AnswerQuery(HWND hwndParent, uint32_t kind, QueryTrace* trace) {
-  char transcript[TRANSCRIPT_CAPACITY];
+namespace {
+
+// The stack a call keeps free below the transcript before it puts the transcript there:
+// for what it calls (the lookup, the read, the system's message code; about 1 KB under
+// Wine) and for the bottom of the stack, where the guard pages lie (8 KB under Wine; a
+// page more on Windows, and on x86-64 the room that the system keeps to handle an
+// overflow). A thread with less room gets the transcript in a heap block instead.
+constexpr size_t kCalleeBytes = 8 * 1024;
+constexpr size_t kGuardBytes = 16 * 1024;
+constexpr size_t kStackTranscriptRoom = TRANSCRIPT_CAPACITY + kCalleeBytes + kGuardBytes;
+
+// Bytes of the calling thread's stack below this frame, down to the bottom of its
+// reservation; 0 when the system does not say.
+size_t StackRoom() {
+  volatile char here = 0;
+  const char* address = const_cast<const char*>(&here);
+  MEMORY_BASIC_INFORMATION region;
+  if (VirtualQuery(address, &region, sizeof region) == 0) return 0;
+  const char* bottom = static_cast<const char*>(region.AllocationBase);
+  return address > bottom ? static_cast<size_t>(address - bottom) : 0;
+}
+
+// The query's work, reading the history into |transcript| (TRANSCRIPT_CAPACITY zero
+// bytes). Null: there is no room for it, and the history answers as one that could not be
+// read.
+double Answer(HWND hwndParent, uint32_t kind, char* transcript, QueryTrace* trace) {
   char numberText[NUMBER_TEXT_CAPACITY];
-  std::memset(transcript, 0, sizeof transcript);
   std::memset(numberText, 0, sizeof numberText);
 
   // Every kind looks the control up and reads it, also those whose answer is fixed; of a
@@ -22,16 +44,50 @@ double AnswerQuery(HWND hwndParent, uint32_t kind, QueryTrace* trace) {
   // The lookups and the messages spend one budget.
   CallBudget budget = StartCallBudget();
   const HWND hwndHistory = LocateCommandHistory(hwndParent, lookup, &budget);
-  const int32_t length = ReadTranscript(hwndHistory, transcript, TRANSCRIPT_CAPACITY,
-                                        label != nullptr, report, &budget);
-  ExtractValueText(transcript, length, kind, numberText);
+  int32_t length = 0;
+  if (transcript != nullptr) {
+    length = ReadTranscript(hwndHistory, transcript, TRANSCRIPT_CAPACITY, label != nullptr,
+                            report, &budget);
+  } else if (report != nullptr) {
+    report->answered = false;
+  }
+  const char* text = transcript != nullptr ? transcript : "";
+  ExtractValueText(text, length, kind, numberText);
   const double answer = ConvertNumberText(numberText);
   if (trace != nullptr) {
     trace->length = length;
-    trace->anchor = FindLastMatch(transcript, "(", length);
-    trace->label = label != nullptr ? FindLastMatch(transcript, label, length) : -1;
+    trace->anchor = FindLastMatch(text, "(", length);
+    trace->label = label != nullptr ? FindLastMatch(text, label, length) : -1;
     std::memcpy(trace->numberText, numberText, sizeof numberText);
     trace->answer = answer;
   }
   return answer;
+}
+
+// The transcript in a frame of its own, which a call that keeps it on the heap never
+// enters; it dies with the frame.
+__attribute__((noinline)) double AnswerOnStack(HWND hwndParent, uint32_t kind,
+                                               QueryTrace* trace) {
+  char transcript[TRANSCRIPT_CAPACITY];
+  std::memset(transcript, 0, sizeof transcript);
+  return Answer(hwndParent, kind, transcript, trace);
+}
+
+double AnswerInHeapBlock(HWND hwndParent, uint32_t kind, QueryTrace* trace) {
+  const HANDLE heap = GetProcessHeap();
+  char* block = static_cast<char*>(HeapAlloc(heap, 0, TRANSCRIPT_CAPACITY));
+  if (block != nullptr) std::memset(block, 0, TRANSCRIPT_CAPACITY);
+  const double answer = Answer(hwndParent, kind, block, trace);
+  if (block != nullptr) HeapFree(heap, 0, block);
+  return answer;
+}
+
+}  // namespace
+
+// No handle, text or result survives into the next call: the transcript lives on the
+// caller's stack, or where the caller's thread has too little of it left, in a block of
+// the process heap that goes back before the call returns.
+double AnswerQuery(HWND hwndParent, uint32_t kind, QueryTrace* trace) {
+  if (StackRoom() >= kStackTranscriptRoom) return AnswerOnStack(hwndParent, kind, trace);
+  return AnswerInHeapBlock(hwndParent, kind, trace);
 }

@@ -169,6 +169,36 @@ TEST_F(GetMassPropTest, LongHistoryAnswersAsItsNewestWholeLinesWould) {
   }
 }
 
+// Where the calling thread has too little stack left for the transcript, it goes into
+// one block of the process heap, given back before the call returns; a thread with its
+// usual room allocates nothing. Without the block the history answers as unreadable.
+TEST_F(GetMassPropTest, LittleStackLeftPutsTheTranscriptIntoAHeapBlock) {
+  struct Case {
+    size_t stackRoom;
+    bool failAllocations;
+    double answers[6];  // kinds 1 to 6
+    size_t largestAllocation;
+  };
+  const Case cases[] = {
+      {1 << 20, false, {12.25, 3.5, 3.0, 250.0, 5.0, 6.0}, 0},
+      {80 * 1024, false, {12.25, 3.5, 3.0, 250.0, 5.0, 6.0}, TRANSCRIPT_CAPACITY},
+      {24 * 1024, true, {0.0, 0.0, 3.0, 0.0, 5.0, 6.0}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.stackRoom << " bytes of stack left"
+                                    << (c.failAllocations ? ", no block to be had" : ""));
+    standin::Reset();
+    const hosttree::HostWindows host = hosttree::AddDockedHost(kHistory);
+    standin::SetStackRoom(c.stackRoom);
+    standin::FailAllocations(c.failAllocations);
+    for (uint32_t kind = 1; kind <= 6; ++kind) {
+      EXPECT_EQ(GetMassProp(host.frame, kind), c.answers[kind - 1]) << "kind " << kind;
+    }
+    EXPECT_EQ(standin::LargestAllocation(), c.largestAllocation);
+    EXPECT_EQ(standin::LiveAllocations(), 0);
+  }
+}
+
 TEST_F(GetMassPropTest, AnotherProgramsRichEditIsNotReadWhenNoHostRuns) {
   const HWND frame = standin::AddWindow(nullptr, "SomeFrame", "Untitled");
   const HWND notes = standin::AddWindow(nullptr, "RichEdit20W", "", 300, 301);

@@ -51,6 +51,7 @@ struct State {
   bool failAllocations = false;
   int liveAllocations = 0;
   size_t largestAllocation = 0;
+  size_t stackRoom = 1 << 20;
 };
 
 State& TheState() {
@@ -319,6 +320,7 @@ void SetAnsiMaxCharSize(UINT bytes) { TheState().ansiMaxCharSize = bytes; }
 void FailAllocations(bool fail) { TheState().failAllocations = fail; }
 int LiveAllocations() { return TheState().liveAllocations; }
 size_t LargestAllocation() { return TheState().largestAllocation; }
+void SetStackRoom(size_t bytes) { TheState().stackRoom = bytes; }
 
 }  // namespace standin
 
@@ -423,6 +425,16 @@ BOOL WINAPI HeapFree(HANDLE heap, DWORD, LPVOID block) {
   TheState().liveBlocks.erase(block);
   std::free(block);
   return TRUE;
+}
+
+SIZE_T WINAPI VirtualQuery(LPCVOID address, PMEMORY_BASIC_INFORMATION info, SIZE_T length) {
+  if (info == nullptr || length < sizeof *info) return 0;
+  *info = MEMORY_BASIC_INFORMATION();
+  const uintptr_t at = reinterpret_cast<uintptr_t>(address);
+  info->AllocationBase = reinterpret_cast<void*>(at - TheState().stackRoom);
+  info->BaseAddress = info->AllocationBase;
+  info->RegionSize = TheState().stackRoom;
+  return sizeof *info;
 }
 
 DWORD WINAPI GetWindowThreadProcessId(HWND hwnd, LPDWORD processId) {

@@ -102,6 +102,10 @@ void FailAllocations(bool fail);
 int LiveAllocations();
 size_t LargestAllocation();
 
+/// How far below an address of the stack VirtualQuery says the stack ends (default
+/// 1 MB, a thread's usual stack).
+void SetStackRoom(size_t bytes);
+
 /// Buffers handed to a bounded send that timed out at a window of the caller's own
 /// process: that thread writes into them later, after the call has returned.
 int LateWrites();

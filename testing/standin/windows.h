@@ -29,6 +29,17 @@ typedef const char* LPCSTR;
 typedef void* HANDLE;
 typedef size_t SIZE_T;
 typedef unsigned char BYTE;
+typedef const void* LPCVOID;
+
+typedef struct _MEMORY_BASIC_INFORMATION {
+  void* BaseAddress;
+  void* AllocationBase;
+  DWORD AllocationProtect;
+  SIZE_T RegionSize;
+  DWORD State;
+  DWORD Protect;
+  DWORD Type;
+} MEMORY_BASIC_INFORMATION, *PMEMORY_BASIC_INFORMATION;
 
 #define MAX_LEADBYTES 12
 #define MAX_DEFAULTCHAR 2
@@ -91,6 +102,10 @@ BOOL WINAPI GetCPInfo(UINT codePage, LPCPINFO info);
 HANDLE WINAPI GetProcessHeap(void);
 LPVOID WINAPI HeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes);
 BOOL WINAPI HeapFree(HANDLE heap, DWORD flags, LPVOID block);
+
+/// Of an address on the calling thread's stack: the stack's reservation, whose
+/// AllocationBase lies standin::SetStackRoom's bytes below it. 0 for a null |info|.
+SIZE_T WINAPI VirtualQuery(LPCVOID address, PMEMORY_BASIC_INFORMATION info, SIZE_T length);
 
 /// Id of the thread that created |hwnd|, and its process id into |*processId| when not
 /// null; 0 (and no process id) when |hwnd| names no window.

@@ -1,7 +1,8 @@
 #!/bin/sh
 # Checks the tables of a built massprop.dll or massprop64.dll: a PE32 (i386) or PE32+
 # (x86-64) DLL, one export "GetMassProp" at ordinal 1 with nothing added to its name,
-# only system DLLs imported, ASLR and DEP on, and on x86-64 ASLR above 4 GB too.
+# only system DLLs imported, no winpthreads or C++ exception runtime inside, ASLR and DEP
+# on, and on x86-64 ASLR above 4 GB too.
 # Usage: check_dll_tables.sh OBJDUMP DLL i386|x86-64
 set -eu
 objdump=$1
@@ -38,6 +39,14 @@ for name in $imports; do
     *) fail "imports $name" ;;
   esac
 done
+
+# No winpthreads and no C++ exception runtime linked in: both keep memory, a TLS index
+# or handles per load that no unload gives back. The symbol table says so where the file
+# still has one; winpthreads' own source paths say so in a stripped file too.
+runtime=$("$objdump" -t "$dll" | grep -E -o '[_A-Za-z0-9]*(pthread|__cxa_|_Unwind_)[_A-Za-z0-9]*' |
+  sort -u | head -n 5 | tr '\n' ' ')
+[ -z "$runtime" ] || fail "links the thread or exception runtime: $runtime"
+LC_ALL=C grep -a -q winpthreads "$dll" && fail "carries winpthreads (its source paths are in it)"
 
 flags=$(echo "$dump" | sed -n '/^DllCharacteristics/,/^SizeOfStackReserve/p')
 echo "$flags" | grep -q 'DYNAMIC_BASE' || fail "DYNAMIC_BASE (ASLR) is not set"

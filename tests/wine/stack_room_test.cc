@@ -1,0 +1,174 @@
+// Calls from threads with little stack left, against the sample host in its own process:
+// the call fits into what the thread has, and answers.
+
+#include <windows.h>
+
+#include <gtest/gtest.h>
+
+#include <malloc.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "testing/windows/mass_prop_library.h"
+#include "testing/windows/result_lines.h"
+#include "testing/windows/sample_host_process.h"
+
+namespace {
+
+constexpr MassProps kOlder = {12.5, 3.25, 150.0};
+constexpr MassProps kNewest = {7.25, -1.5, 96.125};
+constexpr unsigned char kPaint = 0xA5;
+
+// What each kind answers with kNewest the newest result; kind 7 and above 0.0.
+double Expected(unsigned int kind) {
+  const double answers[] = {kNewest.area, kNewest.centroidX, 3.0, kNewest.volume, 5.0, 6.0};
+  return kind >= 1 && kind <= 6 ? answers[kind - 1] : 0.0;
+}
+
+// Bytes of the calling thread's stack below a local of the caller: down to the bottom of
+// the stack's reservation, guard pages included.
+__attribute__((noinline)) size_t StackRoom() {
+  volatile char here = 0;
+  MEMORY_BASIC_INFORMATION region;
+  if (VirtualQuery(const_cast<char*>(&here), &region, sizeof region) == 0) return 0;
+  return static_cast<size_t>(const_cast<char*>(&here) -
+                             static_cast<const char*>(region.AllocationBase));
+}
+
+// One call of GetMassProp on a thread of its own, made where |room| bytes of the thread's
+// stack are left, and what it found.
+struct StackCall {
+  PFN_GETMASSPROP getMassProp;
+  HWND hwnd;
+  unsigned int kind;
+  size_t room;
+  size_t roomAtCall = 0;  // as measured right before the call
+  size_t deepest = 0;     // bytes below that point the call wrote to
+  double answer = -1.0;
+  bool returned = false;
+};
+
+// Fills |bytes| below the caller's frame with kPaint; alloca touches them page by page
+// from the top, as the stack's guard page wants.
+__attribute__((noinline)) void PaintBelow(size_t bytes) {
+  volatile unsigned char* p = static_cast<volatile unsigned char*>(alloca(bytes));
+  for (size_t i = bytes; i-- > 0;) p[i] = kPaint;
+}
+
+__attribute__((noinline)) void CallHere(StackCall* call) {
+  call->roomAtCall = StackRoom();
+  // All of the room but its last 12 KB: Wine's guard pages take the last 8 KB, and
+  // touching them ends the process.
+  const size_t painted = call->roomAtCall - 12 * 1024;
+  PaintBelow(painted);
+  volatile char top = 0;
+  call->answer = call->getMassProp(call->hwnd, call->kind);
+  call->returned = true;
+  const unsigned char* low =
+      reinterpret_cast<const unsigned char*>(const_cast<char*>(&top)) - painted;
+  size_t untouched = 0;
+  while (untouched < painted && low[untouched] == kPaint) ++untouched;
+  call->deepest = painted - untouched;
+}
+
+// Uses up all of the stack but |call->room| bytes, then calls.
+__attribute__((noinline)) void CallWithRoom(StackCall* call, size_t excess) {
+  volatile char* used = static_cast<volatile char*>(alloca(excess));
+  used[0] = 0;
+  CallHere(call);
+}
+
+DWORD WINAPI RunStackCall(void* parameter) {
+  auto* call = static_cast<StackCall*>(parameter);
+  // CallWithRoom's and CallHere's own frames take the last 100 bytes or so.
+  const size_t room = StackRoom();
+  CallWithRoom(call, room > call->room ? room - call->room : 0);
+  return 0;
+}
+
+// Runs |call| on a new thread of the default stack size; true when it returned.
+bool RunOnNewThread(StackCall* call) {
+  const HANDLE thread = CreateThread(nullptr, 0, RunStackCall, call, 0, nullptr);
+  if (thread == nullptr) return false;
+  WaitForSingleObject(thread, INFINITE);
+  CloseHandle(thread);
+  return call->returned;
+}
+
+class StackRoomTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(library_.loaded());
+    ASSERT_TRUE(host_.Start()) << host_.error();
+  }
+
+  // GetMassProp(frame, kind) from a new thread with |room| bytes of stack left.
+  StackCall CallWith(size_t room, unsigned int kind) {
+    StackCall call{library_.byName(), host_.frame(), kind, room};
+    EXPECT_TRUE(RunOnNewThread(&call)) << "the calling thread died";
+    return call;
+  }
+
+  MassPropLibrary library_;
+  SampleHostProcess host_;
+};
+
+// A history that fits into the transcript, and a long one that is copied whole.
+std::vector<std::string> Histories() {
+  return {
+      ResultLines(kOlder, "older") + ResultLines(kNewest, "newest"),
+      ResultLines(kOlder, "older") + FillerLines(200000) + ResultLines(kNewest, "newest")};
+}
+
+// With 24 KB left the transcript cannot be on the stack; with 72 KB it could, but what
+// the call calls and the guard pages would not fit below it (a call there used to end the
+// thread); 90 KB hold both. Each call answers.
+TEST_F(StackRoomTest, AnswersWithLittleStackLeft) {
+  for (const std::string& history : Histories()) {
+    ASSERT_TRUE(host_.SetHistory(history));
+    for (const size_t room : {24u * 1024, 72u * 1024, 90u * 1024}) {
+      SCOPED_TRACE(testing::Message() << "history of " << history.size() << " bytes, "
+                                      << room << " bytes of stack left");
+      for (unsigned int kind = 1; kind <= 7; ++kind) {
+        const StackCall call = CallWith(room, kind);
+        ASSERT_TRUE(call.returned) << "kind " << kind;
+        EXPECT_EQ(call.answer, Expected(kind)) << "kind " << kind;
+        EXPECT_LE(call.roomAtCall, room) << "the thread had more room than meant";
+        EXPECT_GE(call.roomAtCall, room - 1024) << "the thread had less room than meant";
+      }
+    }
+  }
+}
+
+// How much stack a call takes below its caller, with a thread's ordinary room (the
+// transcript on the stack) and with little room (the transcript in a heap block): within
+// what the header and README say, about 66 KB and under 2 KB.
+TEST_F(StackRoomTest, StackUsePerPath) {
+  struct Path {
+    const char* name;
+    size_t room;
+    size_t bound;
+  };
+  const Path paths[] = {{"on the stack", 512 * 1024, 66 * 1024},
+                        {"in a heap block", 48 * 1024, 2 * 1024}};
+  for (const Path& path : paths) {
+    size_t deepest = 0;
+    for (const std::string& history : Histories()) {
+      ASSERT_TRUE(host_.SetHistory(history));
+      for (const unsigned int kind : {1u, 2u, 3u, 4u}) {
+        const StackCall call = CallWith(path.room, kind);
+        ASSERT_TRUE(call.returned);
+        EXPECT_EQ(call.answer, Expected(kind)) << "kind " << kind;
+        if (call.deepest > deepest) deepest = call.deepest;
+      }
+    }
+    std::printf("[          ] %s: the transcript %s, the call wrote %lu bytes deep\n",
+                MASSPROP_DLL_NAME, path.name, static_cast<unsigned long>(deepest));
+    std::fflush(stdout);
+    EXPECT_LE(deepest, path.bound) << path.name;
+  }
+}
+
+}  // namespace
