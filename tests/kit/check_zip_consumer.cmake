@@ -1,0 +1,72 @@
+# cmake -DZIP=... -DWORK=... -DCC=... -DPROCESSOR=i686|x86_64 -DDLL_BASE=massprop|massprop64
+#       -DCONSUMER=... -DCALLER=... -P check_zip_consumer.cmake
+# Unpacks the kit's zip (./dev package makes it) into WORK, checks every file against the
+# zip's SHA256SUMS, then builds, from the unpacked files alone, the CMake consumer
+# project CONSUMER (find_package, massprop::massprop, TARGET_RUNTIME_DLLS) and the same
+# caller through pkg-config. kit_zip_consumer_test runs both against the sample host.
+file(REMOVE_RECURSE ${WORK})
+if(NOT EXISTS ${ZIP})
+  message("kit zip skipped: there is no ${ZIP}: ./dev package (or ./dev test) makes it")
+  return()
+endif()
+file(MAKE_DIRECTORY ${WORK}/unpacked)
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${ZIP} WORKING_DIRECTORY ${WORK}/unpacked
+                COMMAND_ERROR_IS_FATAL ANY)
+get_filename_component(name ${ZIP} NAME_WLE)
+set(kit ${WORK}/unpacked/${name})
+if(NOT EXISTS ${kit}/SHA256SUMS)
+  message(FATAL_ERROR "the zip holds no ${name}/SHA256SUMS")
+endif()
+
+# Every file but SHA256SUMS itself is listed, with the hash it has.
+file(STRINGS ${kit}/SHA256SUMS lines)
+set(listed "")
+foreach(line IN LISTS lines)
+  if(NOT line MATCHES "^([0-9a-f]+)  (.+)$")
+    message(FATAL_ERROR "SHA256SUMS: a line of another form: '${line}'")
+  endif()
+  set(expected ${CMAKE_MATCH_1})
+  set(path ${CMAKE_MATCH_2})
+  file(SHA256 ${kit}/${path} actual)
+  if(NOT actual STREQUAL expected)
+    message(FATAL_ERROR "${path}: SHA-256 ${actual}, SHA256SUMS says ${expected}")
+  endif()
+  list(APPEND listed ${path})
+endforeach()
+file(GLOB_RECURSE files RELATIVE ${kit} ${kit}/*)
+list(REMOVE_ITEM files SHA256SUMS)
+list(SORT files)
+list(SORT listed)
+if(NOT files STREQUAL listed)
+  message(FATAL_ERROR "SHA256SUMS lists ${listed}\nthe zip holds ${files}")
+endif()
+
+# The consumer, cross-built as its README has it: CMAKE_PREFIX_PATH names the kit.
+set(build ${WORK}/consumer)
+execute_process(
+  COMMAND ${CMAKE_COMMAND} -S ${CONSUMER} -B ${build} -G Ninja
+          -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR=${PROCESSOR}
+          -DCMAKE_C_COMPILER=${CC} -DCMAKE_EXE_LINKER_FLAGS=-static
+          -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH=${kit} -DCALLER_SOURCE=${CALLER}
+  OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND ${CMAKE_COMMAND} --build ${build} OUTPUT_QUIET
+                COMMAND_ERROR_IS_FATAL ANY)
+# TARGET_RUNTIME_DLLS brought the DLL of the consumer's bitness, and only that one.
+foreach(dll massprop massprop64)
+  if(dll STREQUAL DLL_BASE AND NOT EXISTS ${build}/${dll}.dll)
+    message(FATAL_ERROR "the consumer's build did not copy ${dll}.dll beside it")
+  elseif(NOT dll STREQUAL DLL_BASE AND EXISTS ${build}/${dll}.dll)
+    message(FATAL_ERROR "the consumer's build copied ${dll}.dll, of the other bitness")
+  endif()
+endforeach()
+
+# pkg-config, from the kit's own .pc file wherever the kit lies.
+find_program(PKG_CONFIG NAMES pkg-config pkgconf REQUIRED)
+set(ENV{PKG_CONFIG_PATH} ${kit}/lib/pkgconfig)
+set(ENV{PKG_CONFIG_LIBDIR} ${kit}/lib/pkgconfig)
+execute_process(COMMAND ${PKG_CONFIG} --cflags --libs ${DLL_BASE} OUTPUT_VARIABLE flags
+                OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+separate_arguments(flags UNIX_COMMAND "${flags}")
+execute_process(COMMAND ${CC} -static ${CALLER} ${flags} -o ${build}/pkg_config_consumer.exe
+                COMMAND_ERROR_IS_FATAL ANY)
+message("kit zip: ${name}.zip checked against its SHA256SUMS; consumer built in ${build}")
