@@ -28,26 +28,35 @@ if(NOT MASSPROP_WIN64)
   foreach(program massprop-query sample-host)
     set(MASSPROP_PROGRAM ${program})
     if(program STREQUAL "massprop-query")
-      set(MASSPROP_PROGRAM_DESCRIPTION "Answers of massprop.dll for batch files and scripts")
+      set(MASSPROP_PROGRAM_DESCRIPTION "massprop.dll's answers for batch files and scripts")
     else()
-      set(MASSPROP_PROGRAM_DESCRIPTION "A sample host with a command history, to try massprop.dll on")
+      set(MASSPROP_PROGRAM_DESCRIPTION "A host with a command history to try massprop.dll on")
     endif()
-    configure_file(${PROJECT_SOURCE_DIR}/tools/program.rc ${PROJECT_BINARY_DIR}/${program}.rc
-                   @ONLY)
+    configure_file(${PROJECT_SOURCE_DIR}/tools/program.rc
+                   ${PROJECT_BINARY_DIR}/${program}.rc @ONLY)
     target_sources(${program} PRIVATE ${PROJECT_BINARY_DIR}/${program}.rc)
   endforeach()
 endif()
 
-# Reproducible bytes: the linker writes no time into the PE header or the export
-# directory (both 0). The strip at install stamps the header once more, with
-# SOURCE_DATE_EPOCH when it is set: ./dev package sets it to the commit's time.
+# The shipped binaries. Reproducible bytes: the linker writes no time into the PE header
+# or the export directory (both 0). The strip at install stamps the header once more,
+# with SOURCE_DATE_EPOCH when it is set: ./dev package sets it to the commit's time.
+# Each link leaves its map beside the binary (FILE.map), which says what third-party code
+# went in: tools/third-party-parts.sh holds it against THIRD-PARTY-NOTICES.txt.
 foreach(target massprop massprop-query sample-host)
-  if(TARGET ${target})
-    get_target_property(type ${target} TYPE)
-    if(type STREQUAL "EXECUTABLE" OR type STREQUAL "SHARED_LIBRARY")
-      target_link_options(${target} PRIVATE -Wl,--no-insert-timestamp)
-    endif()
+  if(NOT TARGET ${target})
+    continue()
   endif()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "SHARED_LIBRARY")
+    set(file ${MASSPROP_DLL_FILE})
+  elseif(type STREQUAL "EXECUTABLE")
+    set(file ${target}.exe)
+  else()
+    continue()  # the win64 build's sample host, a copy of the win32 build's
+  endif()
+  target_link_options(${target} PRIVATE -Wl,--no-insert-timestamp
+                      -Wl,-Map=${PROJECT_BINARY_DIR}/${file}.map)
 endforeach()
 
 # Both import libraries come from the module definition, with the stdcall decoration kept
@@ -92,7 +101,8 @@ install(TARGETS massprop-query sample-host RUNTIME DESTINATION bin)
 install(FILES ${PROJECT_SOURCE_DIR}/tools/demo/sample-session.txt DESTINATION examples)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES.txt
               ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION .)
-configure_file(${PROJECT_SOURCE_DIR}/kit/README.md ${PROJECT_BINARY_DIR}/kit-README.md @ONLY)
+configure_file(${PROJECT_SOURCE_DIR}/kit/README.md ${PROJECT_BINARY_DIR}/kit-README.md
+               @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/kit-README.md DESTINATION . RENAME README.md)
 
 # find_package(massprop CONFIG): one config file for both DLLs, which two toolchains

@@ -6,7 +6,8 @@
 #
 #   target_link_libraries(app PRIVATE massprop::massprop)
 #   add_custom_command(TARGET app POST_BUILD COMMAND ${CMAKE_COMMAND} -E copy
-#                      $<TARGET_RUNTIME_DLLS:app> $<TARGET_FILE_DIR:app> COMMAND_EXPAND_LISTS)
+#                      $<TARGET_RUNTIME_DLLS:app> $<TARGET_FILE_DIR:app>
+#                      COMMAND_EXPAND_LISTS)
 
 if(NOT CMAKE_SYSTEM_NAME STREQUAL "Windows")
   set(massprop_FOUND FALSE)
@@ -37,7 +38,8 @@ foreach(_massprop_file "${_massprop_prefix}/bin/${_massprop_base}.dll" "${_massp
                        "${_massprop_prefix}/include/massprop.h")
   if(NOT EXISTS "${_massprop_file}")
     set(massprop_FOUND FALSE)
-    set(massprop_NOT_FOUND_MESSAGE "the massprop kit at ${_massprop_prefix} lacks ${_massprop_file}")
+    set(massprop_NOT_FOUND_MESSAGE
+        "the massprop kit at ${_massprop_prefix} lacks ${_massprop_file}")
     return()
   endif()
 endforeach()

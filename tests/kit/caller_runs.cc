@@ -10,8 +10,8 @@ const char* const kCallerPrograms[3] = {"kit_c_caller.exe", "kit_clang_caller.ex
 
 CallerRun RunCaller(const char* program, const std::string& argument) {
   // The callers lie beside this program; names and arguments are ASCII.
-  return RunCallerAt(ProgramFolder() + std::wstring(program, program + std::strlen(program)),
-                     argument);
+  return RunCallerAt(
+      ProgramFolder() + std::wstring(program, program + std::strlen(program)), argument);
 }
 
 CallerRun RunCallerAt(const std::wstring& path, const std::string& argument) {
