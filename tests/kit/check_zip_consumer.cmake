@@ -1,9 +1,12 @@
 # cmake -DZIP=... -DWORK=... -DCC=... -DPROCESSOR=i686|x86_64 -DDLL_BASE=massprop|massprop64
-#       -DCONSUMER=... -DCALLER=... -P check_zip_consumer.cmake
+#       -DCONSUMER=... -DCALLER=... -DCLANG=... -DLLVM_DLLTOOL=... -DLLVM_MACHINE=...
+#       -DMSVC_CALLER=... -DMSVC_SYSTEM_DEF=... -P check_zip_consumer.cmake
 # Unpacks the kit's zip (./dev package makes it) into WORK, checks every file against the
 # zip's SHA256SUMS, then builds, from the unpacked files alone, the CMake consumer
-# project CONSUMER (find_package, massprop::massprop, TARGET_RUNTIME_DLLS) and the same
-# caller through pkg-config. kit_zip_consumer_test runs both against the sample host.
+# project CONSUMER (find_package, massprop::massprop, TARGET_RUNTIME_DLLS) twice, with
+# mingw gcc (CALLER, through the .dll.a) and with clang for the MSVC target and lld-link
+# (MSVC_CALLER, through the .lib), and CALLER once more through pkg-config.
+# kit_zip_consumer_test runs them all against the sample host.
 file(REMOVE_RECURSE ${WORK})
 if(NOT EXISTS ${ZIP})
   message("kit zip skipped: there is no ${ZIP}: ./dev package (or ./dev test) makes it")
@@ -41,24 +44,50 @@ if(NOT files STREQUAL listed)
   message(FATAL_ERROR "SHA256SUMS lists ${listed}\nthe zip holds ${files}")
 endif()
 
-# The consumer, cross-built as its README has it: CMAKE_PREFIX_PATH names the kit.
+# consumer(BUILD_DIR ARGS...): the consumer, cross-built as the kit's README has it
+# (CMAKE_PREFIX_PATH names the kit), with the DLL of its bitness beside it, and only that.
+function(consumer build)
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -S ${CONSUMER} -B ${build} -G Ninja -DCMAKE_SYSTEM_NAME=Windows
+            -DCMAKE_SYSTEM_PROCESSOR=${PROCESSOR} -DCMAKE_BUILD_TYPE=Release
+            -DCMAKE_PREFIX_PATH=${kit} ${ARGN}
+    OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${build} OUTPUT_QUIET
+                  COMMAND_ERROR_IS_FATAL ANY)
+  foreach(dll massprop massprop64)
+    if(dll STREQUAL DLL_BASE AND NOT EXISTS ${build}/${dll}.dll)
+      message(FATAL_ERROR "the consumer's build did not copy ${dll}.dll beside it")
+    elseif(NOT dll STREQUAL DLL_BASE AND EXISTS ${build}/${dll}.dll)
+      message(FATAL_ERROR "the consumer's build copied ${dll}.dll, of the other bitness")
+    endif()
+  endforeach()
+endfunction()
+
 set(build ${WORK}/consumer)
-execute_process(
-  COMMAND ${CMAKE_COMMAND} -S ${CONSUMER} -B ${build} -G Ninja
-          -DCMAKE_SYSTEM_NAME=Windows -DCMAKE_SYSTEM_PROCESSOR=${PROCESSOR}
-          -DCMAKE_C_COMPILER=${CC} -DCMAKE_EXE_LINKER_FLAGS=-static
-          -DCMAKE_BUILD_TYPE=Release -DCMAKE_PREFIX_PATH=${kit} -DCALLER_SOURCE=${CALLER}
-  OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
-execute_process(COMMAND ${CMAKE_COMMAND} --build ${build} OUTPUT_QUIET
+consumer(${build} -DCMAKE_C_COMPILER=${CC} -DCMAKE_EXE_LINKER_FLAGS=-static
+         -DCALLER_SOURCE=${CALLER})
+
+# The MSVC-style consumer. With no C run-time of that target here, CMake is told what it
+# cannot find out by linking a test program: that the compiler works, and the pointer
+# size; the link pulls in no default library.
+if(PROCESSOR STREQUAL "x86_64")
+  set(pointer_size 8)
+else()
+  set(pointer_size 4)
+endif()
+file(MAKE_DIRECTORY ${WORK}/msvc-consumer)
+execute_process(COMMAND ${LLVM_DLLTOOL} -m ${LLVM_MACHINE} -k -d ${MSVC_SYSTEM_DEF}
+                        -l ${WORK}/msvc-consumer-system.lib
                 COMMAND_ERROR_IS_FATAL ANY)
-# TARGET_RUNTIME_DLLS brought the DLL of the consumer's bitness, and only that one.
-foreach(dll massprop massprop64)
-  if(dll STREQUAL DLL_BASE AND NOT EXISTS ${build}/${dll}.dll)
-    message(FATAL_ERROR "the consumer's build did not copy ${dll}.dll beside it")
-  elseif(NOT dll STREQUAL DLL_BASE AND EXISTS ${build}/${dll}.dll)
-    message(FATAL_ERROR "the consumer's build copied ${dll}.dll, of the other bitness")
-  endif()
-endforeach()
+consumer(${WORK}/msvc-consumer -DCMAKE_C_COMPILER=${CLANG}
+         -DCMAKE_C_COMPILER_TARGET=${PROCESSOR}-pc-windows-msvc
+         -DCMAKE_C_COMPILER_WORKS=ON -DCMAKE_SIZEOF_VOID_P=${pointer_size}
+         -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_C_STANDARD_LIBRARIES=
+         -DCALLER_SOURCE=${MSVC_CALLER} -DNO_CRT_SYSTEM_LIB=${WORK}/msvc-consumer-system.lib)
+file(READ ${WORK}/msvc-consumer/build.ninja rules)
+if(NOT rules MATCHES "lib/${DLL_BASE}\\.lib")
+  message(FATAL_ERROR "the MSVC-style consumer is not linked through ${DLL_BASE}.lib")
+endif()
 
 # pkg-config, from the kit's own .pc file wherever the kit lies.
 find_program(PKG_CONFIG NAMES pkg-config pkgconf REQUIRED)

@@ -208,10 +208,12 @@ TEST(HostCallers, ZipConsumersAndQueryToolAnswerTheZipsSession) {
   std::map<uint32_t, uint64_t> expected;
   for (const auto& [kind, answer] : kSessionAnswers) expected[kind] = Bits(answer);
 
-  // Built by CMake from the package and by hand from pkg-config's flags, both beside the
-  // DLL that the CMake build copied there.
-  for (const char* program : {"consumer.exe", "pkg_config_consumer.exe"}) {
-    const CallerRun run = RunCallerAt(Wide(consumers + program), Decimal(host.frame()));
+  // Built by CMake from the package with mingw gcc and with clang for the MSVC target,
+  // each beside the DLL its build copied there, and by hand from pkg-config's flags.
+  for (const char* program : {"consumer/consumer.exe", "msvc-consumer/consumer.exe",
+                              "consumer/pkg_config_consumer.exe"}) {
+    const CallerRun run =
+        RunCallerAt(Wide(kZipWork + "/" + program), Decimal(host.frame()));
     EXPECT_EQ(run.exitCode, 0) << program << " printed:\n" << run.output;
     EXPECT_EQ(run.answers, expected) << program << " printed:\n" << run.output;
   }
