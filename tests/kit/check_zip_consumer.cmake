@@ -44,6 +44,24 @@ if(NOT files STREQUAL listed)
   message(FATAL_ERROR "SHA256SUMS lists ${listed}\nthe zip holds ${files}")
 endif()
 
+# Both builds, the programs to try them with, the packages, the licence and the notices.
+foreach(file LICENSE THIRD-PARTY-NOTICES.txt CHANGELOG.md README.md bin/massprop.dll
+             bin/massprop64.dll bin/massprop-query.exe bin/sample-host.exe
+             examples/sample-session.txt include/massprop.h lib/libmassprop.dll.a
+             lib/libmassprop64.dll.a lib/massprop.lib lib/massprop64.lib
+             lib/cmake/massprop/massprop-config.cmake
+             lib/cmake/massprop/massprop-config-version.cmake lib/pkgconfig/massprop.pc
+             lib/pkgconfig/massprop64.pc)
+  if(NOT EXISTS ${kit}/${file})
+    message(FATAL_ERROR "the zip lacks ${name}/${file}")
+  endif()
+endforeach()
+# The README is the kit's own, for a user of the zip: nothing of building this project.
+file(READ ${kit}/README.md readme)
+if(readme MATCHES "\\./dev |build/win32" OR NOT readme MATCHES "sample-host")
+  message(FATAL_ERROR "${name}/README.md is not the kit's own README")
+endif()
+
 # consumer(BUILD_DIR ARGS...): the consumer, cross-built as the kit's README has it
 # (CMAKE_PREFIX_PATH names the kit), with the DLL of its bitness beside it, and only that.
 function(consumer build)
