@@ -1,11 +1,63 @@
 # The caller's kit around massprop.dll (win32 build) or massprop64.dll (win64 build): the
-# version resource, the import libraries for the mingw and the Microsoft linker, and the
-# install layout bin/ include/ lib/. Included from the top-level list after the DLL and
-# the programs are defined.
+# version resources, the import libraries for the mingw and the Microsoft linker, the
+# CMake and pkg-config packages, and the install layout bin/ include/ lib/ examples/ with
+# the licence and the notices. Included from the top-level list after the DLL and the
+# programs are defined. ./dev package installs both builds into one tree and zips it.
 
-# The version lives in project(VERSION) alone; the resource takes it from there.
+# Who made the kit, as the version resources and LICENSE say it.
+set(MASSPROP_COMPANY "The massprop.dll authors")
+set(MASSPROP_COPYRIGHT "Copyright (c) 2026 ${MASSPROP_COMPANY}")
+
+# The version lives in project(VERSION) alone: the resources take it from there, and the
+# header's macros, which callers test at compile time, must say the same.
+file(STRINGS ${PROJECT_SOURCE_DIR}/include/massprop.h massprop_version_lines
+     REGEX "^#define MASSPROP_VERSION_(MAJOR|MINOR|PATCH) ")
+foreach(part MAJOR MINOR PATCH)
+  if(NOT massprop_version_lines MATCHES "MASSPROP_VERSION_${part} ([0-9]+)"
+     OR NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION_${part})
+    message(FATAL_ERROR "include/massprop.h: MASSPROP_VERSION_${part} is not "
+                        "${PROJECT_VERSION_${part}}, project(VERSION ${PROJECT_VERSION})'s")
+  endif()
+endforeach()
+
 configure_file(${PROJECT_SOURCE_DIR}/massprop.rc ${PROJECT_BINARY_DIR}/massprop.rc @ONLY)
 target_sources(massprop PRIVATE ${PROJECT_BINARY_DIR}/massprop.rc)
+
+# The kit's programs, the 32-bit build's: each gets a version resource of its own.
+if(NOT MASSPROP_WIN64)
+  foreach(program massprop-query sample-host)
+    set(MASSPROP_PROGRAM ${program})
+    if(program STREQUAL "massprop-query")
+      set(MASSPROP_PROGRAM_DESCRIPTION "massprop.dll's answers for batch files and scripts")
+    else()
+      set(MASSPROP_PROGRAM_DESCRIPTION "A host with a command history to try massprop.dll on")
+    endif()
+    configure_file(${PROJECT_SOURCE_DIR}/tools/program.rc
+                   ${PROJECT_BINARY_DIR}/${program}.rc @ONLY)
+    target_sources(${program} PRIVATE ${PROJECT_BINARY_DIR}/${program}.rc)
+  endforeach()
+endif()
+
+# The shipped binaries. Reproducible bytes: the linker writes no time into the PE header
+# or the export directory (both 0). The strip at install stamps the header once more,
+# with SOURCE_DATE_EPOCH when it is set: ./dev package sets it to the commit's time.
+# Each link leaves its map beside the binary (FILE.map), which says what third-party code
+# went in: tools/third-party-parts.sh holds it against THIRD-PARTY-NOTICES.txt.
+foreach(target massprop massprop-query sample-host)
+  if(NOT TARGET ${target})
+    continue()
+  endif()
+  get_target_property(type ${target} TYPE)
+  if(type STREQUAL "SHARED_LIBRARY")
+    set(file ${MASSPROP_DLL_FILE})
+  elseif(type STREQUAL "EXECUTABLE")
+    set(file ${target}.exe)
+  else()
+    continue()  # the win64 build's sample host, a copy of the win32 build's
+  endif()
+  target_link_options(${target} PRIVATE -Wl,--no-insert-timestamp
+                      -Wl,-Map=${PROJECT_BINARY_DIR}/${file}.map)
+endforeach()
 
 # Both import libraries come from the module definition, with the stdcall decoration kept
 # on the link-time symbol (_GetMassProp@8, which the header's WINAPI declaration makes
@@ -21,13 +73,16 @@ set(MASSPROP_DEF ${PROJECT_SOURCE_DIR}/${MASSPROP_DLL_BASE}.def)
 find_program(MASSPROP_MINGW_DLLTOOL NAMES ${MASSPROP_MINGW_TRIPLE}-dlltool REQUIRED)
 find_program(MASSPROP_LLVM_DLLTOOL NAMES llvm-dlltool llvm-dlltool-14 REQUIRED)
 set(MASSPROP_MSVC_IMPORT_LIBRARY ${PROJECT_BINARY_DIR}/${MASSPROP_DLL_BASE}.lib)
+# dlltool names the archive's members and symbols after the output path as given: a
+# bare file name, in the folder it lies in, keeps the build folder out of them.
 add_custom_command(TARGET massprop POST_BUILD
   COMMAND ${MASSPROP_MINGW_DLLTOOL} --kill-at --dllname ${MASSPROP_DLL_FILE}
-          --input-def ${MASSPROP_DEF} --output-lib $<TARGET_LINKER_FILE:massprop>
+          --input-def ${MASSPROP_DEF} --output-lib $<TARGET_LINKER_FILE_NAME:massprop>
   # llvm-dlltool writes the short import format that the Microsoft linker's own
   # lib /def writes; -k marks the name "undecorate", so _GetMassProp@8 binds "GetMassProp".
   COMMAND ${MASSPROP_LLVM_DLLTOOL} -m ${MASSPROP_LLVM_MACHINE} -k -D ${MASSPROP_DLL_FILE}
           -d ${MASSPROP_DEF} -l ${MASSPROP_MSVC_IMPORT_LIBRARY}
+  WORKING_DIRECTORY $<TARGET_LINKER_FILE_DIR:massprop>
   BYPRODUCTS ${MASSPROP_MSVC_IMPORT_LIBRARY}
   COMMENT "Import libraries lib${MASSPROP_DLL_BASE}.dll.a and ${MASSPROP_DLL_BASE}.lib"
   VERBATIM)
@@ -35,8 +90,41 @@ add_custom_command(TARGET massprop POST_BUILD
 install(TARGETS massprop RUNTIME DESTINATION bin ARCHIVE DESTINATION lib)
 install(FILES ${MASSPROP_MSVC_IMPORT_LIBRARY} DESTINATION lib)
 install(FILES ${PROJECT_SOURCE_DIR}/include/massprop.h DESTINATION include)
-# One massprop-query.exe for batch files, the 32-bit one: it starts as a program of its
-# own, so the caller's bitness does not matter to it.
-if(NOT MASSPROP_WIN64)
-  install(TARGETS massprop-query RUNTIME DESTINATION bin)
+if(MASSPROP_WIN64)
+  return()
 endif()
+
+# The rest once, from the 32-bit build. One massprop-query.exe for batch files, the
+# 32-bit one: it starts as a program of its own, so the caller's bitness does not matter
+# to it. The sample host and its session let a user of the zip alone see an answer.
+install(TARGETS massprop-query sample-host RUNTIME DESTINATION bin)
+install(FILES ${PROJECT_SOURCE_DIR}/tools/demo/sample-session.txt DESTINATION examples)
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES.txt
+              ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION .)
+configure_file(${PROJECT_SOURCE_DIR}/kit/README.md ${PROJECT_BINARY_DIR}/kit-README.md
+               @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/kit-README.md DESTINATION . RENAME README.md)
+
+# find_package(massprop CONFIG): one config file for both DLLs, which two toolchains
+# build, so no export set can describe them; it picks by the consumer's bitness and
+# linker. The version file accepts 1.x and does not compare pointer sizes, since the
+# package serves 32- and 64-bit consumers alike.
+include(CMakePackageConfigHelpers)
+write_basic_package_version_file(${PROJECT_BINARY_DIR}/massprop-config-version.cmake
+  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
+install(FILES ${PROJECT_SOURCE_DIR}/kit/massprop-config.cmake
+              ${PROJECT_BINARY_DIR}/massprop-config-version.cmake
+        DESTINATION lib/cmake/massprop)
+
+# pkg-config: massprop for 32-bit callers, massprop64 for 64-bit ones, each relative to
+# the folder it lies in.
+foreach(MASSPROP_PC_BASE massprop massprop64)
+  if(MASSPROP_PC_BASE STREQUAL "massprop")
+    set(MASSPROP_PC_FOR "32-bit")
+  else()
+    set(MASSPROP_PC_FOR "64-bit")
+  endif()
+  configure_file(${PROJECT_SOURCE_DIR}/kit/massprop.pc.in
+                 ${PROJECT_BINARY_DIR}/${MASSPROP_PC_BASE}.pc @ONLY)
+  install(FILES ${PROJECT_BINARY_DIR}/${MASSPROP_PC_BASE}.pc DESTINATION lib/pkgconfig)
+endforeach()

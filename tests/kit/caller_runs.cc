@@ -9,12 +9,15 @@ const char* const kCallerPrograms[3] = {"kit_c_caller.exe", "kit_clang_caller.ex
                                         "kit_msvc_caller.exe"};
 
 CallerRun RunCaller(const char* program, const std::string& argument) {
+  // The callers lie beside this program; names and arguments are ASCII.
+  return RunCallerAt(
+      ProgramFolder() + std::wstring(program, program + std::strlen(program)), argument);
+}
+
+CallerRun RunCallerAt(const std::wstring& path, const std::string& argument) {
   CallerRun run;
   // Generous for a loaded machine; a caller that crashes under Wine waits on its
   // debugger and is ended here.
-  // The callers lie beside this program; names and arguments are ASCII.
-  const std::wstring path =
-      ProgramFolder() + std::wstring(program, program + std::strlen(program));
   const ProgramRun ran = RunProgram(
       QuoteArgument(path) + L" " + std::wstring(argument.begin(), argument.end()), 30000);
   run.exitCode = ran.finished ? static_cast<long>(ran.exitCode) : -1;

@@ -23,4 +23,7 @@ struct CallerRun {
 /// empty for none) and parses its "KIND BITS" lines.
 CallerRun RunCaller(const char* program, const std::string& argument);
 
+/// The same for a caller elsewhere, at |path|.
+CallerRun RunCallerAt(const std::wstring& path, const std::string& argument);
+
 #endif  // MASSPROP_TESTS_KIT_CALLER_RUNS_H_

@@ -179,4 +179,58 @@ TEST(HostCallers, NodeScriptThroughKoffiGetsTheCCallersBits) {
   EXPECT_TRUE(host.Stop());
 }
 
+// The kit's zip, unpacked by kit_zip_consumer_build, which builds the consumers from it.
+const std::string kZipWork = MASSPROP_KIT_ZIP_WORK;
+const std::string kZipKit = kZipWork + "/unpacked/" MASSPROP_KIT_NAME;
+
+// The newest answers of the zip's examples/sample-session.txt.
+const std::map<uint32_t, double> kSessionAnswers = {
+    {0, 0.0},
+    {MASSPROP_AREA, 7.0625},
+    {MASSPROP_AREA_CENTROID_X, 0.5},
+    {MASSPROP_FIXED_3, 3.0},
+    {MASSPROP_VOLUME, 150.0},
+    {MASSPROP_FIXED_5, 5.0},
+    {MASSPROP_FIXED_6, 6.0},
+    {7, 0.0},
+    {4294967295u, 0.0},
+};
+
+TEST(HostCallers, ZipConsumersAndQueryToolAnswerTheZipsSession) {
+  const std::string consumers = kZipWork + "/consumer/";
+  if (!FileExists(consumers + "consumer.exe"))
+    GTEST_SKIP() << "no " << consumers << "consumer.exe: kit_zip_consumer_build makes it";
+
+  SampleHostOptions options;
+  options.historyFile = kZipKit + "/examples/sample-session.txt";
+  SampleHostProcess host;
+  ASSERT_TRUE(host.Start(options)) << host.error();
+  std::map<uint32_t, uint64_t> expected;
+  for (const auto& [kind, answer] : kSessionAnswers) expected[kind] = Bits(answer);
+
+  // Built by CMake from the package with mingw gcc and with clang for the MSVC target,
+  // each beside the DLL its build copied there, and by hand from pkg-config's flags.
+  for (const char* program : {"consumer/consumer.exe", "msvc-consumer/consumer.exe",
+                              "consumer/pkg_config_consumer.exe"}) {
+    const CallerRun run =
+        RunCallerAt(Wide(kZipWork + "/" + program), Decimal(host.frame()));
+    EXPECT_EQ(run.exitCode, 0) << program << " printed:\n" << run.output;
+    EXPECT_EQ(run.answers, expected) << program << " printed:\n" << run.output;
+  }
+
+  // What the zip's README has a user try first: its massprop-query.exe, which loads the
+  // zip's massprop.dll from its own folder.
+  const ProgramRun ran =
+      RunProgram(QuoteArgument(Wide(kZipKit + "/bin/massprop-query.exe")) + L" --window " +
+                     Wide(Decimal(host.frame())) + L" 1 2 4",
+                 30000);
+  ASSERT_TRUE(ran.finished);
+  EXPECT_EQ(ran.exitCode, 0u) << ran.errors;
+  std::istringstream printed(ran.output);
+  std::vector<double> answers;
+  for (double answer; printed >> answer;) answers.push_back(answer);
+  EXPECT_EQ(answers, (std::vector<double>{7.0625, 0.5, 150.0})) << ran.output;
+  EXPECT_TRUE(host.Stop());
+}
+
 }  // namespace

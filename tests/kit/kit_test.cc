@@ -11,6 +11,7 @@
 #include <string>
 
 #include "include/massprop.h"
+#include "testing/windows/windows_support.h"
 #include "tests/kit/caller_runs.h"
 
 namespace {
@@ -106,21 +107,34 @@ TEST(Callers, EveryBuildAnswersTheHostFreeKinds) {
   }
 }
 
-// The fixed part of the version resource, and the strings under the language it names.
-TEST(VersionInfo, ReadBackFromTheLoadedLibrary) {
-  const HMODULE library = GetModuleHandleA(MASSPROP_DLL_NAME);
-  ASSERT_NE(library, nullptr);
-  char path[MAX_PATH];
-  const DWORD pathLength = GetModuleFileNameA(library, path, MAX_PATH);
-  ASSERT_GT(pathLength, 0u);
-  ASSERT_LT(pathLength, static_cast<DWORD>(MAX_PATH));
+// The header's macros are project(VERSION)'s, and the one number orders versions.
+static_assert(MASSPROP_VERSION_MAJOR == KIT_VERSION_MAJOR, "MASSPROP_VERSION_MAJOR");
+static_assert(MASSPROP_VERSION_MINOR == KIT_VERSION_MINOR, "MASSPROP_VERSION_MINOR");
+static_assert(MASSPROP_VERSION_PATCH == KIT_VERSION_PATCH, "MASSPROP_VERSION_PATCH");
+static_assert(MASSPROP_VERSION ==
+                  KIT_VERSION_MAJOR * 10000 + KIT_VERSION_MINOR * 100 + KIT_VERSION_PATCH,
+              "MASSPROP_VERSION");
+#if MASSPROP_VERSION < 10000 || MASSPROP_VERSION >= 1000000
+#error "MASSPROP_VERSION must be usable in #if"
+#endif
 
+// One file of the kit and what its version resource must hold.
+struct VersionCase {
+  std::string path;
+  DWORD fileType;
+  const char* originalFilename;
+};
+
+// The fixed part of |c.path|'s version resource, and the strings under the language it
+// names.
+void ExpectVersionInfo(const VersionCase& c) {
+  SCOPED_TRACE(c.path);
   DWORD ignored = 0;
   // 0 when the file carries no version resource.
-  const DWORD size = GetFileVersionInfoSizeA(path, &ignored);
+  const DWORD size = GetFileVersionInfoSizeA(c.path.c_str(), &ignored);
   ASSERT_GT(size, 0u);
   std::string block(size, '\0');
-  ASSERT_TRUE(GetFileVersionInfoA(path, 0, size, &block[0]));
+  ASSERT_TRUE(GetFileVersionInfoA(c.path.c_str(), 0, size, &block[0]));
 
   VS_FIXEDFILEINFO* fixed = nullptr;
   UINT fixedSize = 0;
@@ -128,13 +142,13 @@ TEST(VersionInfo, ReadBackFromTheLoadedLibrary) {
       VerQueryValueA(block.data(), "\\", reinterpret_cast<void**>(&fixed), &fixedSize));
   ASSERT_GE(fixedSize, sizeof(VS_FIXEDFILEINFO));
   EXPECT_EQ(fixed->dwSignature, 0xFEEF04BDu);
-  const DWORD versionMS = (MASSPROP_VERSION_MAJOR << 16) | MASSPROP_VERSION_MINOR;
-  const DWORD versionLS = MASSPROP_VERSION_PATCH << 16;
+  const DWORD versionMS = (KIT_VERSION_MAJOR << 16) | KIT_VERSION_MINOR;
+  const DWORD versionLS = KIT_VERSION_PATCH << 16;
   EXPECT_EQ(fixed->dwFileVersionMS, versionMS);
   EXPECT_EQ(fixed->dwFileVersionLS, versionLS);
   EXPECT_EQ(fixed->dwProductVersionMS, versionMS);
   EXPECT_EQ(fixed->dwProductVersionLS, versionLS);
-  EXPECT_EQ(fixed->dwFileType, static_cast<DWORD>(VFT_DLL));
+  EXPECT_EQ(fixed->dwFileType, c.fileType);
 
   WORD* translation = nullptr;
   UINT translationSize = 0;
@@ -150,9 +164,11 @@ TEST(VersionInfo, ReadBackFromTheLoadedLibrary) {
     const char* value;  // null: any text that is not empty
   };
   const StringCase strings[] = {
-      {"OriginalFilename", MASSPROP_DLL_NAME},
-      {"FileVersion", MASSPROP_VERSION},
-      {"ProductVersion", MASSPROP_VERSION},
+      {"OriginalFilename", c.originalFilename},
+      {"FileVersion", KIT_VERSION},
+      {"ProductVersion", KIT_VERSION},
+      {"CompanyName", KIT_COMPANY},
+      {"LegalCopyright", KIT_COPYRIGHT},
       {"FileDescription", nullptr},
       {"ProductName", nullptr},
   };
@@ -170,5 +186,24 @@ TEST(VersionInfo, ReadBackFromTheLoadedLibrary) {
     }
   }
 }
+
+TEST(VersionInfo, ReadBackFromTheLoadedLibrary) {
+  const HMODULE library = GetModuleHandleA(MASSPROP_DLL_NAME);
+  ASSERT_NE(library, nullptr);
+  char path[MAX_PATH];
+  const DWORD pathLength = GetModuleFileNameA(library, path, MAX_PATH);
+  ASSERT_GT(pathLength, 0u);
+  ASSERT_LT(pathLength, static_cast<DWORD>(MAX_PATH));
+  ExpectVersionInfo({path, static_cast<DWORD>(VFT_DLL), MASSPROP_DLL_NAME});
+}
+
+#if defined(KIT_PROGRAMS)
+// The programs the kit ships beside the DLLs, made by the 32-bit build.
+TEST(VersionInfo, ReadBackFromTheKitsPrograms) {
+  for (const char* program : {"massprop-query.exe", "sample-host.exe"}) {
+    ExpectVersionInfo({ProgramFolderA() + program, static_cast<DWORD>(VFT_APP), program});
+  }
+}
+#endif
 
 }  // namespace

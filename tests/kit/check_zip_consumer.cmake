@@ -1,0 +1,119 @@
+# cmake -DZIP=... -DWORK=... -DCC=... -DPROCESSOR=i686|x86_64 -DDLL_BASE=massprop|massprop64
+#       -DCONSUMER=... -DCALLER=... -DCLANG=... -DLLVM_DLLTOOL=... -DLLVM_MACHINE=...
+#       -DMSVC_CALLER=... -DMSVC_SYSTEM_DEF=... -P check_zip_consumer.cmake
+# Unpacks the kit's zip (./dev package makes it) into WORK, checks every file against the
+# zip's SHA256SUMS, then builds, from the unpacked files alone, the CMake consumer
+# project CONSUMER (find_package, massprop::massprop, TARGET_RUNTIME_DLLS) twice, with
+# mingw gcc (CALLER, through the .dll.a) and with clang for the MSVC target and lld-link
+# (MSVC_CALLER, through the .lib), and CALLER once more through pkg-config.
+# kit_zip_consumer_test runs them all against the sample host.
+file(REMOVE_RECURSE ${WORK})
+if(NOT EXISTS ${ZIP})
+  message("kit zip skipped: there is no ${ZIP}: ./dev package (or ./dev test) makes it")
+  return()
+endif()
+file(MAKE_DIRECTORY ${WORK}/unpacked)
+execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${ZIP} WORKING_DIRECTORY ${WORK}/unpacked
+                COMMAND_ERROR_IS_FATAL ANY)
+get_filename_component(name ${ZIP} NAME_WLE)
+set(kit ${WORK}/unpacked/${name})
+if(NOT EXISTS ${kit}/SHA256SUMS)
+  message(FATAL_ERROR "the zip holds no ${name}/SHA256SUMS")
+endif()
+
+# Every file but SHA256SUMS itself is listed, with the hash it has.
+file(STRINGS ${kit}/SHA256SUMS lines)
+set(listed "")
+foreach(line IN LISTS lines)
+  if(NOT line MATCHES "^([0-9a-f]+)  (.+)$")
+    message(FATAL_ERROR "SHA256SUMS: a line of another form: '${line}'")
+  endif()
+  set(expected ${CMAKE_MATCH_1})
+  set(path ${CMAKE_MATCH_2})
+  file(SHA256 ${kit}/${path} actual)
+  if(NOT actual STREQUAL expected)
+    message(FATAL_ERROR "${path}: SHA-256 ${actual}, SHA256SUMS says ${expected}")
+  endif()
+  list(APPEND listed ${path})
+endforeach()
+file(GLOB_RECURSE files RELATIVE ${kit} ${kit}/*)
+list(REMOVE_ITEM files SHA256SUMS)
+list(SORT files)
+list(SORT listed)
+if(NOT files STREQUAL listed)
+  message(FATAL_ERROR "SHA256SUMS lists ${listed}\nthe zip holds ${files}")
+endif()
+
+# Both builds, the programs to try them with, the packages, the licence and the notices.
+foreach(file LICENSE THIRD-PARTY-NOTICES.txt CHANGELOG.md README.md bin/massprop.dll
+             bin/massprop64.dll bin/massprop-query.exe bin/sample-host.exe
+             examples/sample-session.txt include/massprop.h lib/libmassprop.dll.a
+             lib/libmassprop64.dll.a lib/massprop.lib lib/massprop64.lib
+             lib/cmake/massprop/massprop-config.cmake
+             lib/cmake/massprop/massprop-config-version.cmake lib/pkgconfig/massprop.pc
+             lib/pkgconfig/massprop64.pc)
+  if(NOT EXISTS ${kit}/${file})
+    message(FATAL_ERROR "the zip lacks ${name}/${file}")
+  endif()
+endforeach()
+# The README is the kit's own, for a user of the zip: nothing of building this project.
+file(READ ${kit}/README.md readme)
+if(readme MATCHES "\\./dev |build/win32" OR NOT readme MATCHES "sample-host")
+  message(FATAL_ERROR "${name}/README.md is not the kit's own README")
+endif()
+
+# consumer(BUILD_DIR ARGS...): the consumer, cross-built as the kit's README has it
+# (CMAKE_PREFIX_PATH names the kit), with the DLL of its bitness beside it, and only that.
+function(consumer build)
+  execute_process(
+    COMMAND ${CMAKE_COMMAND} -S ${CONSUMER} -B ${build} -G Ninja -DCMAKE_SYSTEM_NAME=Windows
+            -DCMAKE_SYSTEM_PROCESSOR=${PROCESSOR} -DCMAKE_BUILD_TYPE=Release
+            -DCMAKE_PREFIX_PATH=${kit} ${ARGN}
+    OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+  execute_process(COMMAND ${CMAKE_COMMAND} --build ${build} OUTPUT_QUIET
+                  COMMAND_ERROR_IS_FATAL ANY)
+  foreach(dll massprop massprop64)
+    if(dll STREQUAL DLL_BASE AND NOT EXISTS ${build}/${dll}.dll)
+      message(FATAL_ERROR "the consumer's build did not copy ${dll}.dll beside it")
+    elseif(NOT dll STREQUAL DLL_BASE AND EXISTS ${build}/${dll}.dll)
+      message(FATAL_ERROR "the consumer's build copied ${dll}.dll, of the other bitness")
+    endif()
+  endforeach()
+endfunction()
+
+set(build ${WORK}/consumer)
+consumer(${build} -DCMAKE_C_COMPILER=${CC} -DCMAKE_EXE_LINKER_FLAGS=-static
+         -DCALLER_SOURCE=${CALLER})
+
+# The MSVC-style consumer. With no C run-time of that target here, CMake is told what it
+# cannot find out by linking a test program: that the compiler works, and the pointer
+# size; the link pulls in no default library.
+if(PROCESSOR STREQUAL "x86_64")
+  set(pointer_size 8)
+else()
+  set(pointer_size 4)
+endif()
+file(MAKE_DIRECTORY ${WORK}/msvc-consumer)
+execute_process(COMMAND ${LLVM_DLLTOOL} -m ${LLVM_MACHINE} -k -d ${MSVC_SYSTEM_DEF}
+                        -l ${WORK}/msvc-consumer-system.lib
+                COMMAND_ERROR_IS_FATAL ANY)
+consumer(${WORK}/msvc-consumer -DCMAKE_C_COMPILER=${CLANG}
+         -DCMAKE_C_COMPILER_TARGET=${PROCESSOR}-pc-windows-msvc
+         -DCMAKE_C_COMPILER_WORKS=ON -DCMAKE_SIZEOF_VOID_P=${pointer_size}
+         -DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld -DCMAKE_C_STANDARD_LIBRARIES=
+         -DCALLER_SOURCE=${MSVC_CALLER} -DNO_CRT_SYSTEM_LIB=${WORK}/msvc-consumer-system.lib)
+file(READ ${WORK}/msvc-consumer/build.ninja rules)
+if(NOT rules MATCHES "lib/${DLL_BASE}\\.lib")
+  message(FATAL_ERROR "the MSVC-style consumer is not linked through ${DLL_BASE}.lib")
+endif()
+
+# pkg-config, from the kit's own .pc file wherever the kit lies.
+find_program(PKG_CONFIG NAMES pkg-config pkgconf REQUIRED)
+set(ENV{PKG_CONFIG_PATH} ${kit}/lib/pkgconfig)
+set(ENV{PKG_CONFIG_LIBDIR} ${kit}/lib/pkgconfig)
+execute_process(COMMAND ${PKG_CONFIG} --cflags --libs ${DLL_BASE} OUTPUT_VARIABLE flags
+                OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
+separate_arguments(flags UNIX_COMMAND "${flags}")
+execute_process(COMMAND ${CC} -static ${CALLER} ${flags} -o ${build}/pkg_config_consumer.exe
+                COMMAND_ERROR_IS_FATAL ANY)
+message("kit zip: ${name}.zip checked against its SHA256SUMS; consumer built in ${build}")
