@@ -17,18 +17,7 @@
 
 namespace {
 
-constexpr char kHistory[] =
-    "Command: MASSPROP\r\n"
-    "Area = 10.5, Perimeter = 13.0 (first)\r\n"
-    "Area Centroid = 1.25,2.5 (first)\r\n"
-    "Volume = 100 (first)\r\n"
-    "Command: MASSPROP\r\n"
-    "Area = 12.75, Perimeter = 14.0 (newest)\r\n"
-    "Area Centroid = -3.5,4.0 (newest)\r\n"
-    "Volume = 2.5E+02 (newest)\r\n"
-    "Command: ";
-
-// What both samples print for that history, whitespace aside.
+// What both samples print for kTwoRoundHistory, whitespace aside.
 const std::vector<std::vector<std::string>> kPrinted = {
     {"area", "12.75"}, {"centroid", "x", "-3.5"}, {"volume", "250"}};
 
@@ -71,7 +60,7 @@ class DocsSamples : public ::testing::Test {
  protected:
   void SetUp() override {
     SampleHostOptions options;
-    options.history = kHistory;
+    options.history = kTwoRoundHistory;
     ASSERT_TRUE(host_.Start(options)) << host_.error();
   }
   // The ways a reader names the host: its title, and its handle as --list prints it.

@@ -21,19 +21,7 @@
 
 namespace {
 
-// Two rounds of results; only the newest may answer. The last "(" ends every number
-// text, so each answer is the number right after its label.
-constexpr char kHistory[] =
-    "Command: MASSPROP\r\n"
-    "Area = 10.5, Perimeter = 13.0 (first)\r\n"
-    "Area Centroid = 1.25,2.5 (first)\r\n"
-    "Volume = 100 (first)\r\n"
-    "Command: MASSPROP\r\n"
-    "Area = 12.75, Perimeter = 14.0 (newest)\r\n"
-    "Area Centroid = -3.5,4.0 (newest)\r\n"
-    "Volume = 2.5E+02 (newest)\r\n"
-    "Command: ";
-
+// What the callers answer for kTwoRoundHistory.
 const std::map<uint32_t, double> kAnswers = {
     {0, 0.0},
     {MASSPROP_AREA, 12.75},
@@ -48,7 +36,7 @@ const std::map<uint32_t, double> kAnswers = {
 
 TEST(HostCallers, EveryBuildGetsTheNewestAnswers) {
   SampleHostOptions options;
-  options.history = kHistory;
+  options.history = kTwoRoundHistory;
   SampleHostProcess host;
   ASSERT_TRUE(host.Start(options)) << host.error();
 
@@ -111,7 +99,7 @@ TEST(HostCallers, NodeScriptThroughKoffiGetsTheCCallersBits) {
   if (!missing.empty()) GTEST_SKIP() << missing;
 
   SampleHostOptions options;
-  options.history = kHistory;
+  options.history = kTwoRoundHistory;
   SampleHostProcess host;
   ASSERT_TRUE(host.Start(options)) << host.error();
   // A handle that names no window any more.
