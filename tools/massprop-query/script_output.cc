@@ -84,23 +84,12 @@ std::string JsonNumber(double value) {
   return ShortestNumber(value);
 }
 
-std::string JsonString(std::wstring_view text) {
-  std::string out = "\"";
-  for (size_t at = 0; at < text.size();) {
-    const std::wstring_view character = NextCharacter(text, &at);
-    const wchar_t first = character[0];
-    const std::string shortForm = ShortEscape(first);
-    if (!shortForm.empty()) {
-      out += shortForm;
-      continue;
-    }
-    const std::string bytes = first < 0x20 ? std::string() : Encode(character, CP_UTF8);
-    out += bytes.empty() ? Unicode(first) : bytes;
-  }
-  return out + "\"";
-}
+namespace {
 
-std::string Escaped(std::wstring_view text, UINT codePage) {
+// Quotes, backslashes and the controls escaped, the rest in |codePage|; a control with
+// no short escape, or a character the code page lacks, as \uXXXX for each of its UTF-16
+// units, which JSON reads too. JSON takes DEL as it stands; a console does not.
+std::string EscapeText(std::wstring_view text, UINT codePage, bool escapeDelete) {
   std::string out;
   for (size_t at = 0; at < text.size();) {
     const std::wstring_view character = NextCharacter(text, &at);
@@ -110,7 +99,7 @@ std::string Escaped(std::wstring_view text, UINT codePage) {
       out += shortForm;
       continue;
     }
-    const bool control = first < 0x20 || first == 0x7F;
+    const bool control = first < 0x20 || (escapeDelete && first == 0x7F);
     const std::string bytes = control ? std::string() : Encode(character, codePage);
     if (!bytes.empty()) {
       out += bytes;
@@ -119,6 +108,16 @@ std::string Escaped(std::wstring_view text, UINT codePage) {
     for (const wchar_t unit : character) out += Unicode(unit);
   }
   return out;
+}
+
+}  // namespace
+
+std::string JsonString(std::wstring_view text) {
+  return "\"" + EscapeText(text, CP_UTF8, false) + "\"";
+}
+
+std::string Escaped(std::wstring_view text, UINT codePage) {
+  return EscapeText(text, codePage, true);
 }
 
 UINT OutputCodePage() {
