@@ -52,8 +52,11 @@ HWND LocateCommandHistory(HWND hwndParent, HistoryLookup* lookup,
   HistoryLookup unused;
   if (lookup == nullptr) lookup = &unused;
   *lookup = HistoryLookup();
-  const CallBudget own = StartCallBudget();
-  if (budget == nullptr) budget = &own;
+  CallBudget own;
+  if (budget == nullptr) {
+    own = StartCallBudget();
+    budget = &own;
+  }
   // A docked bar sits under the caller's window; a null one asks for a top-level bar.
   const HWND hwndDocked = FindHistoryBelow(hwndParent, lookup);
   if (hwndDocked != nullptr) return hwndDocked;

@@ -4,23 +4,10 @@
 #include <cstring>
 #include <string_view>
 
+#include "host/heap_block.h"
 #include "host/send_history_message.h"
 
 namespace {
-
-// A block of the process heap that goes back with the scope, unless it is left to a
-// control that may still write into it.
-struct HeapBlock {
-  explicit HeapBlock(SIZE_T size)
-      : bytes(static_cast<char*>(HeapAlloc(GetProcessHeap(), 0, size))) {}
-  ~HeapBlock() {
-    if (bytes != nullptr) HeapFree(GetProcessHeap(), 0, bytes);
-  }
-  HeapBlock(const HeapBlock&) = delete;
-  HeapBlock& operator=(const HeapBlock&) = delete;
-  void LeaveToControl() { bytes = nullptr; }
-  char* bytes;
-};
 
 // The most bytes one character takes in the ANSI code page, which WM_GETTEXT converts to.
 unsigned long long BytesPerChar() {
@@ -59,17 +46,17 @@ size_t NewestWholeLines(std::string_view text, size_t room) {
   return last == std::string_view::npos ? 0 : last + 2;
 }
 
-// The whole text of |chars| characters into a block of its own, then its newest whole
-// lines that fit; -1 when there is no block or no answer, or the text outgrew its room
-// twice. The answers stand at the history's end, and WM_GETTEXT copies from its start.
+// The whole text of |chars| characters (of at most |perChar| bytes) into a block of its
+// own, then its newest whole lines that fit; -1 when there is no block or no answer, or the
+// text outgrew its room twice. The answers stand at the history's end, and WM_GETTEXT
+// copies from its start.
 //
 // The lines are not read one by one with EM_GETLINE: across processes Wine 8 answers that
 // message with a reply of the wrong size now and then, and the host's process dies of it
 // ("wine client error: partial write"), while one WM_GETTEXT of millions of characters
 // comes across intact.
-int32_t CopyWhole(HistoryChannel* channel, LRESULT chars, char* transcript,
-                  int32_t capacity, ReadReport* report) {
-  const unsigned long long perChar = BytesPerChar();
+int32_t CopyWhole(HistoryChannel* channel, LRESULT chars, unsigned long long perChar,
+                  char* transcript, int32_t capacity, ReadReport* report) {
   for (int copy = 0; copy < 2; ++copy) {
     if (copy > 0) {
       report->grew = true;
@@ -133,7 +120,7 @@ int32_t Read(HistoryChannel* channel, char* transcript, int32_t capacity, bool n
   // A control of another thread of our own process copies into a block that can be left
   // to it, also when the text would fit our buffer.
   report->way = ReadReport::Way::kWholeCopy;
-  const int32_t copied = CopyWhole(channel, chars, transcript, capacity, report);
+  const int32_t copied = CopyWhole(channel, chars, perChar, transcript, capacity, report);
   if (copied < 0) return Unanswered(transcript, capacity, report);
   return copied;
 }
@@ -145,8 +132,11 @@ int32_t ReadTranscript(HWND hwndHistory, char* transcript, int32_t capacity, boo
   ReadReport unused;
   if (report == nullptr) report = &unused;
   *report = ReadReport();
-  CallBudget own = StartCallBudget();
-  if (budget == nullptr) budget = &own;
+  CallBudget own;
+  if (budget == nullptr) {
+    own = StartCallBudget();
+    budget = &own;
+  }
   const int messagesBefore = budget->messagesLeft;
   HistoryChannel channel = OpenHistoryChannel(hwndHistory, budget);
   const int32_t length = Read(&channel, transcript, capacity, needsText, report);

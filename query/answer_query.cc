@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstring>
 
+#include "host/heap_block.h"
 #include "query/convert_number_text.h"
 #include "query/extract_value_text.h"
 #include "query/find_substring.h"
@@ -74,12 +75,8 @@ __attribute__((noinline)) double AnswerOnStack(HWND hwndParent, uint32_t kind,
 }
 
 double AnswerInHeapBlock(HWND hwndParent, uint32_t kind, QueryTrace* trace) {
-  const HANDLE heap = GetProcessHeap();
-  char* block = static_cast<char*>(HeapAlloc(heap, 0, TRANSCRIPT_CAPACITY));
-  if (block != nullptr) std::memset(block, 0, TRANSCRIPT_CAPACITY);
-  const double answer = Answer(hwndParent, kind, block, trace);
-  if (block != nullptr) HeapFree(heap, 0, block);
-  return answer;
+  const HeapBlock block(TRANSCRIPT_CAPACITY, HEAP_ZERO_MEMORY);
+  return Answer(hwndParent, kind, block.bytes, trace);
 }
 
 }  // namespace

@@ -409,12 +409,13 @@ BOOL WINAPI GetCPInfo(UINT codePage, LPCPINFO info) {
 
 HANDLE WINAPI GetProcessHeap(void) { return &TheState(); }
 
-LPVOID WINAPI HeapAlloc(HANDLE heap, DWORD, SIZE_T bytes) {
+LPVOID WINAPI HeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes) {
   if (heap != &TheState()) std::abort();
   if (TheState().failAllocations) return nullptr;
   ++TheState().liveAllocations;
   TheState().largestAllocation = std::max(TheState().largestAllocation, bytes);
-  void* block = std::malloc(bytes);
+  void* block =
+      (flags & HEAP_ZERO_MEMORY) != 0 ? std::calloc(1, bytes) : std::malloc(bytes);
   TheState().liveBlocks.insert(block);
   return block;
 }

@@ -100,6 +100,7 @@ BOOL WINAPI GetCPInfo(UINT codePage, LPCPINFO info);
 
 /// The process heap; allocations can be made to fail (standin::FailAllocations).
 HANDLE WINAPI GetProcessHeap(void);
+#define HEAP_ZERO_MEMORY 0x00000008
 LPVOID WINAPI HeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes);
 BOOL WINAPI HeapFree(HANDLE heap, DWORD flags, LPVOID block);
 

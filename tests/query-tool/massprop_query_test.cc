@@ -20,6 +20,18 @@
 
 namespace {
 
+// A "Command" bar with nothing in it below |frame|, a window of this program's.
+HWND AddEmptyCommandBar(HWND frame) {
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = DefWindowProcA;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = HOST_BAR_CLASS;
+  // An earlier test may have registered the class already.
+  RegisterClassA(&wc);
+  return CreateWindowExA(0, HOST_BAR_CLASS, HOST_COMMAND_TITLE, WS_CHILD, 0, 0, 10, 10,
+                         frame, nullptr, wc.hInstance, nullptr);
+}
+
 constexpr DWORD kRunTimeoutMs = 60000;
 
 const char kUsageLine[] = "usage: massprop-query [--window HWND] [--json] KIND...";
@@ -314,19 +326,11 @@ TEST_F(MassPropQueryList, NamesEachHostWithTheHandleToPass) {
 TEST_F(MassPropQueryList, ABarWithNoHistoryBelowItShowsNone) {
   // A window of this program with a command bar and nothing in it: the library's lookup
   // under it breaks off and goes to the floating host's history, which is not its own.
-  WNDCLASSA wc = {};
-  wc.lpfnWndProc = DefWindowProcA;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpszClassName = HOST_BAR_CLASS;
-  // An earlier test may have registered the class already.
-  RegisterClassA(&wc);
   const HWND frame =
       CreateWindowExA(0, "STATIC", "Bar Without History", WS_OVERLAPPEDWINDOW, 0, 0, 100,
-                      100, nullptr, nullptr, wc.hInstance, nullptr);
+                      100, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   ASSERT_NE(frame, nullptr);
-  ASSERT_NE(CreateWindowExA(0, HOST_BAR_CLASS, HOST_COMMAND_TITLE, WS_CHILD, 0, 0, 10, 10,
-                            frame, nullptr, wc.hInstance, nullptr),
-            nullptr);
+  ASSERT_NE(AddEmptyCommandBar(frame), nullptr);
   const ProgramRun run = Query({"--list"});
   EXPECT_EQ(run.exitCode, 0u) << run.errors;
   const std::map<uintptr_t, ListedHost> hosts = ParseList(run.output);
@@ -578,19 +582,11 @@ TEST(MassPropQueryAloneOnTheDesktop, NoHostHasAStatusOfItsOwn) {
 // A title with every kind of character that needs care: quotes, a backslash, a tab, a
 // letter of the ANSI and OEM code pages, one of neither, one beyond the first plane.
 TEST(MassPropQueryAloneOnTheDesktop, TheListEscapesWhatItQuotes) {
-  WNDCLASSA wc = {};
-  wc.lpfnWndProc = DefWindowProcA;
-  wc.hInstance = GetModuleHandleA(nullptr);
-  wc.lpszClassName = HOST_BAR_CLASS;
-  // An earlier test may have registered the class already.
-  RegisterClassA(&wc);
   const HWND frame = CreateWindowExW(
       0, L"STATIC", L"Plan \"A\" \\ \u00E9\t\u2713\U0001F600", WS_OVERLAPPEDWINDOW, 0, 0,
-      100, 100, nullptr, nullptr, wc.hInstance, nullptr);
+      100, 100, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
   ASSERT_NE(frame, nullptr);
-  ASSERT_NE(CreateWindowExA(0, HOST_BAR_CLASS, HOST_COMMAND_TITLE, WS_CHILD, 0, 0, 10, 10,
-                            frame, nullptr, wc.hInstance, nullptr),
-            nullptr);
+  ASSERT_NE(AddEmptyCommandBar(frame), nullptr);
   const ProgramRun plain = Query({"--list"});
   EXPECT_EQ(plain.exitCode, 0u) << plain.errors;
   const std::vector<std::string> lines = Lines(plain.output);
