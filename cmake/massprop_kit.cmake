@@ -23,37 +23,32 @@ endforeach()
 configure_file(${PROJECT_SOURCE_DIR}/massprop.rc ${PROJECT_BINARY_DIR}/massprop.rc @ONLY)
 target_sources(massprop PRIVATE ${PROJECT_BINARY_DIR}/massprop.rc)
 
-# The kit's programs, the 32-bit build's: each gets a version resource of its own.
-if(NOT MASSPROP_WIN64)
-  foreach(program massprop-query sample-host)
-    set(MASSPROP_PROGRAM ${program})
-    if(program STREQUAL "massprop-query")
-      set(MASSPROP_PROGRAM_DESCRIPTION "massprop.dll's answers for batch files and scripts")
-    else()
-      set(MASSPROP_PROGRAM_DESCRIPTION "A host with a command history to try massprop.dll on")
-    endif()
-    configure_file(${PROJECT_SOURCE_DIR}/tools/program.rc
-                   ${PROJECT_BINARY_DIR}/${program}.rc @ONLY)
-    target_sources(${program} PRIVATE ${PROJECT_BINARY_DIR}/${program}.rc)
-  endforeach()
-endif()
+# The kit's programs, of both builds: each gets a version resource of its own.
+foreach(program massprop-query sample-host)
+  set(MASSPROP_PROGRAM ${program}${MASSPROP_BITS_SUFFIX})
+  if(program STREQUAL "massprop-query")
+    set(MASSPROP_PROGRAM_DESCRIPTION
+        "${MASSPROP_DLL_FILE}'s answers for batch files and scripts")
+  else()
+    set(MASSPROP_PROGRAM_DESCRIPTION "A host with a command history to try massprop.dll on")
+  endif()
+  configure_file(${PROJECT_SOURCE_DIR}/tools/program.rc
+                 ${PROJECT_BINARY_DIR}/${program}.rc @ONLY)
+  target_sources(${program} PRIVATE ${PROJECT_BINARY_DIR}/${program}.rc)
+endforeach()
 
 # The shipped binaries. Reproducible bytes: the linker writes no time into the PE header
 # or the export directory (both 0). The strip at install stamps the header once more,
 # with SOURCE_DATE_EPOCH when it is set: ./dev package sets it to the commit's time.
 # Each link leaves its map beside the binary (FILE.map), which says what third-party code
 # went in: tools/third-party-parts.sh holds it against THIRD-PARTY-NOTICES.txt.
-foreach(target massprop massprop-query sample-host)
-  if(NOT TARGET ${target})
-    continue()
-  endif()
-  get_target_property(type ${target} TYPE)
-  if(type STREQUAL "SHARED_LIBRARY")
-    set(file ${MASSPROP_DLL_FILE})
-  elseif(type STREQUAL "EXECUTABLE")
-    set(file ${target}.exe)
+foreach(file ${MASSPROP_DLL_FILE} ${MASSPROP_QUERY_FILE} ${MASSPROP_SAMPLE_HOST_FILE})
+  if(file STREQUAL MASSPROP_DLL_FILE)
+    set(target massprop)
+  elseif(file STREQUAL MASSPROP_QUERY_FILE)
+    set(target massprop-query)
   else()
-    continue()  # the win64 build's sample host, a copy of the win32 build's
+    set(target sample-host)
   endif()
   target_link_options(${target} PRIVATE -Wl,--no-insert-timestamp
                       -Wl,-Map=${PROJECT_BINARY_DIR}/${file}.map)
@@ -90,14 +85,17 @@ add_custom_command(TARGET massprop POST_BUILD
 install(TARGETS massprop RUNTIME DESTINATION bin ARCHIVE DESTINATION lib)
 install(FILES ${MASSPROP_MSVC_IMPORT_LIBRARY} DESTINATION lib)
 install(FILES ${PROJECT_SOURCE_DIR}/include/massprop.h DESTINATION include)
+# The query tool and the sample host of each build: massprop-query.exe starts as a
+# program of its own, so a batch file may run either, but massprop-query64.exe asks
+# massprop64.dll itself (--explain of the DLL a 64-bit caller ships), and both 64-bit
+# programs run on a Windows without 32-bit support. The sample host and its session let
+# a user of the zip alone see an answer.
+install(TARGETS massprop-query sample-host RUNTIME DESTINATION bin)
 if(MASSPROP_WIN64)
   return()
 endif()
 
-# The rest once, from the 32-bit build. One massprop-query.exe for batch files, the
-# 32-bit one: it starts as a program of its own, so the caller's bitness does not matter
-# to it. The sample host and its session let a user of the zip alone see an answer.
-install(TARGETS massprop-query sample-host RUNTIME DESTINATION bin)
+# The rest once, from the 32-bit build.
 install(FILES ${PROJECT_SOURCE_DIR}/tools/demo/sample-session.txt DESTINATION examples)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES.txt
               ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION .)

@@ -30,6 +30,22 @@ function(massprop_test name)
   add_test(NAME ${name} COMMAND ${name})
 endfunction()
 
+# massprop_tests_may_skip(): every test of the calling folder that exits with 77 counts
+# as skipped: tools/wine-run's answer to a 32-bit run on a machine that runs none. Each
+# folder with tests calls it at its end, through cmake_language(DEFER CALL ...) at its top.
+function(massprop_tests_may_skip)
+  get_property(tests DIRECTORY PROPERTY TESTS)
+  if(tests)
+    set_tests_properties(${tests} PROPERTIES SKIP_RETURN_CODE 77)
+  endif()
+endfunction()
+
+# massprop_sample_host_tests(TESTS...): these tests start the sample host, so the
+# win64-host32 test preset runs them once more against the 32-bit one.
+function(massprop_sample_host_tests)
+  set_tests_properties(${ARGN} PROPERTIES LABELS sample_host)
+endfunction()
+
 if(MASSPROP_TESTS)
   enable_testing()
   if(CMAKE_CROSSCOMPILING)

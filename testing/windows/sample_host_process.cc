@@ -54,6 +54,12 @@ HWND FindTopLevelWindowOf(DWORD processId, const char* className,
 
 }  // namespace
 
+std::string SampleHostFile() {
+  char file[MAX_PATH];
+  const DWORD n = GetEnvironmentVariableA("MASSPROP_SAMPLE_HOST", file, sizeof file);
+  return n > 0 && n < sizeof file ? std::string(file, n) : MASSPROP_SAMPLE_HOST_FILE;
+}
+
 SampleHostProcess::~SampleHostProcess() { Stop(); }
 
 bool SampleHostProcess::Fail(const std::string& what) {
@@ -71,7 +77,7 @@ bool SampleHostProcess::Start(const SampleHostOptions& options) {
   const UniqueHandle ready(CreateEventA(nullptr, TRUE, FALSE, eventName.c_str()));
   if (!ready) return Fail("cannot create the ready event");
 
-  std::string commandLine = "\"" + ProgramFolderA() + "sample-host.exe\" --title \"" +
+  std::string commandLine = "\"" + ProgramFolderA() + SampleHostFile() + "\" --title \"" +
                             title_ + "\" --ready-event " + eventName;
   if (options.barTitle != HOST_COMMAND_TITLE)
     commandLine += " --bar-title \"" + options.barTitle + "\"";

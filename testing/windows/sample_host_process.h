@@ -34,7 +34,12 @@ struct SampleHostOptions {
   int emptyCommandWindows = 0;
 };
 
-/// One running sample-host.exe, started from this program's own folder, and its windows.
+/// The sample host's file name in this program's folder: MASSPROP_SAMPLE_HOST when set
+/// (the 64-bit tests' sample-host32.exe), else the host of this build's own bitness.
+std::string SampleHostFile();
+
+/// One running sample host (SampleHostFile()), started from this program's own folder,
+/// and its windows.
 /// Stopped by Stop() or at the latest by the destructor.
 class SampleHostProcess {
  public:

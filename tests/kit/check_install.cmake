@@ -1,8 +1,24 @@
 # cmake -DBUILD_DIR=... -DPREFIX=... -DCC=... -DDLL_BASE=massprop|massprop64 -DCALLER=...
-#       -DWINE_RUN=... -P check_install.cmake
+#       -P check_install.cmake
+# cmake -DPREFIX=... -DWINE_RUN=... -P check_install.cmake
 # Installs the build into PREFIX, stripped as ./dev package ships it, checks the layout,
-# then builds caller.c against the installed header and import library alone and runs it
-# beside the installed DLL.
+# then builds caller.c against the installed header and import library alone. With
+# WINE_RUN, runs that caller beside the installed DLL instead; a run that cannot run here
+# (a 32-bit one where none runs) fails with wine-run's line, which ctest takes as a skip.
+set(exe ${PREFIX}/bin/installed_caller.exe)
+if(DEFINED WINE_RUN)
+  execute_process(COMMAND ${WINE_RUN} ${exe} RESULT_VARIABLE rc OUTPUT_VARIABLE out)
+  if(rc EQUAL 77)
+    message(FATAL_ERROR "${out}")
+  endif()
+  # Kinds 3 and 6 answer 3.0 and 6.0 whatever runs on the desktop.
+  if(NOT rc EQUAL 0 OR NOT out MATCHES "(^|\n)3 4008000000000000\n"
+     OR NOT out MATCHES "(^|\n)6 4018000000000000\n")
+    message(FATAL_ERROR "caller against the installed kit: exit ${rc}, printed:\n${out}")
+  endif()
+  return()
+endif()
+
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} --strip
                 OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
@@ -16,22 +32,14 @@ endforeach()
 # The kit holds both builds in one tree: the 64-bit one lays down none of the 32-bit
 # one's files, whose names and places stay as they were.
 if(DLL_BASE STREQUAL "massprop64")
-  foreach(file bin/massprop.dll bin/massprop-query.exe lib/libmassprop.dll.a
-               lib/massprop.lib)
+  foreach(file bin/massprop.dll bin/massprop-query.exe bin/sample-host.exe
+               lib/libmassprop.dll.a lib/massprop.lib)
     if(EXISTS ${PREFIX}/${file})
       message(FATAL_ERROR "the 64-bit install lays down ${file}")
     endif()
   endforeach()
 endif()
 
-set(exe ${PREFIX}/bin/installed_caller.exe)
 execute_process(COMMAND ${CC} -static -I${PREFIX}/include ${CALLER} -L${PREFIX}/lib
                         -l${DLL_BASE} -o ${exe}
                 COMMAND_ERROR_IS_FATAL ANY)
-execute_process(COMMAND ${WINE_RUN} ${exe} RESULT_VARIABLE rc OUTPUT_VARIABLE out)
-file(REMOVE ${exe})
-# Kinds 3 and 6 answer 3.0 and 6.0 whatever runs on the desktop.
-if(NOT rc EQUAL 0 OR NOT out MATCHES "(^|\n)3 4008000000000000\n"
-   OR NOT out MATCHES "(^|\n)6 4018000000000000\n")
-  message(FATAL_ERROR "caller against the installed kit: exit ${rc}, printed:\n${out}")
-endif()

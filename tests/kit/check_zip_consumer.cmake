@@ -47,13 +47,30 @@ endif()
 # Both builds, the programs to try them with, the packages, the licence and the notices.
 foreach(file LICENSE THIRD-PARTY-NOTICES.txt CHANGELOG.md README.md bin/massprop.dll
              bin/massprop64.dll bin/massprop-query.exe bin/sample-host.exe
-             examples/sample-session.txt include/massprop.h lib/libmassprop.dll.a
+             bin/massprop-query64.exe bin/sample-host64.exe examples/sample-session.txt include/massprop.h lib/libmassprop.dll.a
              lib/libmassprop64.dll.a lib/massprop.lib lib/massprop64.lib
              lib/cmake/massprop/massprop-config.cmake
              lib/cmake/massprop/massprop-config-version.cmake lib/pkgconfig/massprop.pc
              lib/pkgconfig/massprop64.pc)
   if(NOT EXISTS ${kit}/${file})
     message(FATAL_ERROR "the zip lacks ${name}/${file}")
+  endif()
+endforeach()
+# Each binary of the bitness its name says: PE32 (optional header magic 10b) or PE32+
+# (20b).
+foreach(file massprop.dll massprop-query.exe sample-host.exe massprop64.dll
+             massprop-query64.exe sample-host64.exe)
+  file(READ ${kit}/bin/${file} pe_offset OFFSET 60 LIMIT 4 HEX)
+  string(REGEX REPLACE "(..)(..)(..)(..)" "0x\\4\\3\\2\\1" pe_offset "${pe_offset}")
+  math(EXPR magic_offset "${pe_offset} + 24")
+  file(READ ${kit}/bin/${file} magic OFFSET ${magic_offset} LIMIT 2 HEX)
+  if(file MATCHES "64\\.")
+    set(expected 0b02)
+  else()
+    set(expected 0b01)
+  endif()
+  if(NOT magic STREQUAL expected)
+    message(FATAL_ERROR "${name}/bin/${file}: optional header magic ${magic}, not ${expected}")
   endif()
 endforeach()
 # The README is the kit's own, for a user of the zip: nothing of building this project.

@@ -207,9 +207,10 @@ TEST(HostCallers, ZipConsumersAndQueryToolAnswerTheZipsSession) {
   }
 
   // What the zip's README has a user try first: its massprop-query.exe, which loads the
-  // zip's massprop.dll from its own folder.
+  // zip's massprop.dll from its own folder (massprop-query64.exe and massprop64.dll in
+  // the win64 build).
   const ProgramRun ran =
-      RunProgram(QuoteArgument(Wide(kZipKit + "/bin/massprop-query.exe")) + L" --window " +
+      RunProgram(QuoteArgument(Wide(kZipKit + "/bin/" MASSPROP_QUERY_FILE)) + L" --window " +
                      Wide(Decimal(host.frame())) + L" 1 2 4",
                  30000);
   ASSERT_TRUE(ran.finished);

@@ -197,13 +197,11 @@ TEST(VersionInfo, ReadBackFromTheLoadedLibrary) {
   ExpectVersionInfo({path, static_cast<DWORD>(VFT_DLL), MASSPROP_DLL_NAME});
 }
 
-#if defined(KIT_PROGRAMS)
-// The programs the kit ships beside the DLLs, made by the 32-bit build.
+// The programs the kit ships beside the DLL, of the same build.
 TEST(VersionInfo, ReadBackFromTheKitsPrograms) {
-  for (const char* program : {"massprop-query.exe", "sample-host.exe"}) {
+  for (const char* program : {KIT_QUERY_FILE, KIT_SAMPLE_HOST_FILE}) {
     ExpectVersionInfo({ProgramFolderA() + program, static_cast<DWORD>(VFT_APP), program});
   }
 }
-#endif
 
 }  // namespace

@@ -3,7 +3,9 @@
 answers and the list against two sample hosts under Wine, one docked, one floating, and
 with no host at all. The values must come back as the very doubles of the history.
 
-Usage: json_output_test.py WINE_RUN BUILD_DIR
+Usage: json_output_test.py WINE_RUN BUILD_DIR QUERY_TOOL SAMPLE_HOST
+(MASSPROP_SAMPLE_HOST, when set, names the host instead.) Exits 77, after wine-run's line,
+when the tool or the host is a 32-bit program and none runs here.
 """
 import json
 import math
@@ -14,8 +16,10 @@ import tempfile
 import time
 
 wine_run, build = sys.argv[1], sys.argv[2]
-tool = os.path.join(build, "massprop-query.exe")
+tool = os.path.join(build, sys.argv[3])
+host_program = os.environ.get("MASSPROP_SAMPLE_HOST") or sys.argv[4]
 failures = []
+
 
 
 def check(ok, what):
@@ -32,6 +36,13 @@ def query(*args):
                              stderr=subprocess.DEVNULL, timeout=120)
         out.seek(0)
         return run.returncode, out.read().decode("utf-8")
+
+
+# A run wine-run does not start, since it is 32-bit and none runs here: the test skips.
+status, text = query("--version")
+if status == 77:
+    print(text.strip())
+    sys.exit(77)
 
 
 def parsed(text, what):
@@ -59,7 +70,7 @@ history_file = "Z:" + f.name.replace("/", "\\")
 try:
     for layout, title in titles.items():
         hosts.append(subprocess.Popen(
-            [wine_run, os.path.join(build, "sample-host.exe"), "--title", title,
+            [wine_run, os.path.join(build, host_program), "--title", title,
              "--layout", layout, "--history", history_file],
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL))
@@ -80,7 +91,7 @@ try:
         check(entry["layout"] == layout, f"{title!r}: layout {entry['layout']}")
         check(entry["history"] == "answered", f"{title!r}: history {entry['history']}")
         check(entry["length"] == len(history), f"{title!r}: length {entry['length']}")
-        check(entry["program"] == "sample-host.exe", f"{title!r}: {entry['program']}")
+        check(entry["program"] == host_program, f"{title!r}: {entry['program']}")
         check(int(entry["window"], 16) == entry["handle"], f"{title!r}: {entry}")
         check(isinstance(entry["process"], int), f"{title!r}: {entry}")
 

@@ -64,7 +64,7 @@ std::wstring Wide(const std::string& text) {
 }
 
 ProgramRun Query(const std::vector<std::string>& args,
-                 const std::wstring& program = ProgramFolder() + L"massprop-query.exe",
+                 const std::wstring& program = ProgramFolder() + L"" MASSPROP_QUERY_FILE,
                  const std::wstring& workingFolder = std::wstring()) {
   std::wstring line = QuoteArgument(program);
   for (const std::string& arg : args) line += L" " + QuoteArgument(Wide(arg));
@@ -305,7 +305,7 @@ TEST_F(MassPropQueryList, NamesEachHostWithTheHandleToPass) {
     EXPECT_EQ(host.layout, e.layout);
     EXPECT_EQ(host.history, e.history);
     EXPECT_EQ(host.process, std::to_string(e.host->processId()));
-    EXPECT_EQ(host.program, "(sample-host.exe)");
+    EXPECT_EQ(host.program, "(" + SampleHostFile() + ")");
     EXPECT_EQ(host.title, e.host->title()) << "the frame's title, also for a floating bar";
     // The handle listed is the one to pass.
     const ProgramRun answer = Query({"--window", Hex(e.window), "1"});
@@ -495,8 +495,8 @@ TEST_F(MassPropQuery, TheConventionsOfACommandLine) {
         "  {\"kind\": 4, \"name\": \"volume\", \"value\": 0, \"text\": \"0\", \"host\": "
         "\"none\", \"label\": \"missing\"}",
         "]}"}},
-      {"--version", {"--version"}, 0, {"massprop-query " MASSPROP_VERSION}},
-      {"--version wins", {"1", "--version", "x"}, 0, {"massprop-query " MASSPROP_VERSION}},
+      {"--version", {"--version"}, 0, {MASSPROP_QUERY_NAME " " MASSPROP_VERSION}},
+      {"--version wins", {"1", "--version", "x"}, 0, {MASSPROP_QUERY_NAME " " MASSPROP_VERSION}},
       {"/?", {"/?"}, 0, {kUsageLine}, false},
       {"-?", {"-?"}, 0, {kUsageLine}, false},
       {"-h", {"area", "-h"}, 0, {kUsageLine}, false},
@@ -627,13 +627,13 @@ class MassPropQueryAlone : public ::testing::Test {
     folder_ = std::wstring(temp) + L"massprop-query-alone-" +
               std::to_wstring(GetCurrentProcessId()) + L"\\";
     ASSERT_TRUE(CreateDirectoryW(folder_.c_str(), nullptr));
-    program_ = folder_ + L"massprop-query.exe";
-    ASSERT_TRUE(CopyFileW((ProgramFolder() + L"massprop-query.exe").c_str(),
+    program_ = folder_ + L"" MASSPROP_QUERY_FILE;
+    ASSERT_TRUE(CopyFileW((ProgramFolder() + L"" MASSPROP_QUERY_FILE).c_str(),
                           program_.c_str(), TRUE));
   }
   void TearDown() override {
     DeleteFileW(program_.c_str());
-    DeleteFileW((folder_ + L"massprop.dll").c_str());
+    DeleteFileW((folder_ + L"" MASSPROP_DLL_FILE).c_str());
     RemoveDirectoryW(folder_.c_str());
   }
   void ExpectUnusable(const char* reason) {
@@ -661,7 +661,7 @@ TEST_F(MassPropQueryAlone, ExplainsAndThenReportsAMissingLibrary) {
 }
 
 TEST_F(MassPropQueryAlone, ReportsAFileThatIsNoLibrary) {
-  const std::wstring dll = folder_ + L"massprop.dll";
+  const std::wstring dll = folder_ + L"" MASSPROP_DLL_FILE;
   const HANDLE file = CreateFileW(dll.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW,
                                   FILE_ATTRIBUTE_NORMAL, nullptr);
   ASSERT_NE(file, INVALID_HANDLE_VALUE);

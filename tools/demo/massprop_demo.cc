@@ -1,7 +1,8 @@
 // massprop-demo: massprop.dll answering a running host. Starts sample-host.exe with the
 // history of sample-session.txt (both beside this program), asks massprop-query.exe for
 // every kind, prints the answers as a table beside the history's newest result lines,
-// and stops the host again. tools/demo/run-demo.sh runs it under Wine.
+// and stops the host again. tools/demo/run-demo.sh runs it under Wine. The win64 build's
+// demo runs sample-host64.exe and massprop-query64.exe, which loads massprop64.dll.
 
 #include <windows.h>
 
@@ -81,9 +82,11 @@ int main() {
   char window[16];
   std::snprintf(window, sizeof window, "0x%lx",
                 static_cast<unsigned long>(reinterpret_cast<uintptr_t>(host.frame())));
-  std::wstring command = QuoteArgument(folder + L"massprop-query.exe") + L" --window ";
+  const std::string tool = MASSPROP_QUERY_FILE;
+  std::wstring command = QuoteArgument(folder + std::wstring(tool.begin(), tool.end())) +
+                         L" --window ";
   command += std::wstring(window, window + std::strlen(window));
-  std::string shown = std::string("massprop-query --window ") + window;
+  std::string shown = tool.substr(0, tool.size() - 4) + " --window " + window;
   for (const Kind& kind : kKinds) {
     command += L" ";
     command += std::wstring(kind.number, kind.number + std::strlen(kind.number));

@@ -34,7 +34,7 @@ const char kUsage[] =
     "       massprop-query --list [--json]\n"
     "       massprop-query --version | --help | /?\n"
     "\n"
-    "Prints, one per line, what massprop.dll (from this program's folder) answers for\n"
+    "Prints, one per line, what " MASSPROP_DLL_NAME " (from this program's folder) answers for\n"
     "each KIND, by name or as a decimal number from 0 to 4294967295:\n"
     "  area        1  the value after the last \"Area =\" of the host's command history\n"
     "  centroid-x  2  the first value after the last \"Area Centroid =\"\n"
@@ -76,12 +76,15 @@ const char kUsage[] =
     "\n"
     "Exit status, of the answers and of --explain alike:\n"
     "  0  every KIND was answered by a host's history (a label missing from it too)\n"
-    "  1  massprop.dll could not be used, or the output not written\n"
+    "  1  " MASSPROP_DLL_NAME " could not be used, or the output not written\n"
     "  2  bad command line: nothing was asked\n"
     "  3  no host: no \"Command\" bar with a history control under the window asked\n"
     "  4  the host did not answer within the library's bound (about 5 s)\n"
     "With 3 and 4 the answers are printed all the same: 0, or the fixed values.\n"
-    "--list exits 0 (1 when its output cannot be written).\n";
+    "--list exits 0 (1 when its output cannot be written).\n"
+    "\n"
+    "massprop-query.exe loads massprop.dll, massprop-query64.exe loads massprop64.dll;\n"
+    "either asks any host, 32- or 64-bit. This is " MASSPROP_QUERY_NAME ".exe.\n";
 
 int Usage(const CommandLineProblem& problem) {
   const char* argument = problem.argument;
@@ -228,7 +231,7 @@ int main(int argc, char** argv) {
       std::fputs(kUsage, stdout);
       return Finish(kExitAnswered);
     case QueryMode::kVersion:
-      std::printf("massprop-query %s\n", MASSPROP_VERSION_STRING);
+      std::printf("%s %s\n", MASSPROP_QUERY_NAME, MASSPROP_VERSION_STRING);
       return Finish(kExitAnswered);
     case QueryMode::kList:
       return ListHostsCommand(line);
