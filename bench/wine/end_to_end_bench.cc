@@ -1,7 +1,8 @@
 // end_to_end_bench: what a call of GetMassProp costs against the sample host, beside
 // floors measured in the same run, under Wine. The win32 build times massprop.dll in a
 // 32-bit caller, the win64 build massprop64.dll in a 64-bit one; the floors are sent by
-// the same caller, the host is the 32-bit one in both.
+// the same caller. The host is the build's own sample host, or MASSPROP_SAMPLE_HOST:
+// ./dev bench runs the 32-bit one for both where 32-bit programs run.
 //
 //  (a) a 64,998-character history, the longest that fits: against one 8-bit WM_GETTEXT
 //      of the text alone (goal at most 1.15x), and against a caller's own 8-bit
@@ -237,9 +238,9 @@ int main(int argc, char** argv) {
   SampleHostProcess hosts[kHosts];
   LRESULT lengths[kHosts];
   std::printf(
-      "end_to_end_bench: GetMassProp of %s, called by a %d-bit program, against the"
-      " 32-bit sample-host.exe under Wine\n",
-      MASSPROP_DLL_NAME, static_cast<int>(sizeof(void*) * 8));
+      "end_to_end_bench: GetMassProp of %s, called by a %d-bit program, against"
+      " %s under Wine\n",
+      MASSPROP_DLL_NAME, static_cast<int>(sizeof(void*) * 8), SampleHostFile().c_str());
   std::printf(
       "(medians of %d rounds of about %.2f s each, or one pair of calls, after %d"
       " warm-up rounds)\n\n",
