@@ -1,8 +1,8 @@
 # The caller's kit around massprop.dll (win32 build) or massprop64.dll (win64 build): the
 # version resources, the import libraries for the mingw and the Microsoft linker, the
 # CMake and pkg-config packages, and the install layout bin/ include/ lib/ examples/ with
-# the licence and the notices. Included from the top-level list after the DLL and the
-# programs are defined. ./dev package installs both builds into one tree and zips it.
+# the samples, the licence and the notices. Included from the top-level list after the DLL
+# and the programs are defined. ./dev package installs both builds into one tree and zips it.
 
 # Who made the kit, as the version resources and LICENSE say it.
 set(MASSPROP_COMPANY "The massprop.dll authors")
@@ -97,6 +97,16 @@ endif()
 
 # The rest once, from the 32-bit build.
 install(FILES ${PROJECT_SOURCE_DIR}/tools/demo/sample-session.txt DESTINATION examples)
+# The samples, whole programs the suite builds and runs from the zip as they stand.
+install(FILES ${PROJECT_SOURCE_DIR}/kit/examples/CMakeLists.txt
+              ${PROJECT_SOURCE_DIR}/kit/examples/caller.c
+              ${PROJECT_SOURCE_DIR}/kit/examples/caller-loaded.c
+              ${PROJECT_SOURCE_DIR}/kit/examples/MassProp.bas
+              ${PROJECT_SOURCE_DIR}/kit/examples/massprop.py
+              ${PROJECT_SOURCE_DIR}/kit/examples/MassPropSample.cs
+              ${PROJECT_SOURCE_DIR}/kit/examples/massprop.js
+              ${PROJECT_SOURCE_DIR}/kit/examples/massprop.ahk
+        DESTINATION examples)
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES.txt
               ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION .)
 configure_file(${PROJECT_SOURCE_DIR}/kit/README.md ${PROJECT_BINARY_DIR}/kit-README.md

@@ -32,13 +32,16 @@ extern "C" {
 
 /** The kinds GetMassProp answers. Every other kind, 0 included, answers 0.0. */
 enum {
-  /** The number after the last "Area =" of the host's command history. */
+  /** The number after the last "Area =" of the host's command history. The one byte
+   *  right after a label is skipped, whatever it holds: the host always writes a space
+   *  there, so "Area =12.5" answers 2.5. */
   MASSPROP_AREA = 1,
-  /** The first number after the last "Area Centroid =" (its x coordinate). */
+  /** The first number after the last "Area Centroid =" (its x coordinate), the byte
+   *  after the label skipped. */
   MASSPROP_AREA_CENTROID_X = 2,
   /** Always 3.0, with or without a host. */
   MASSPROP_FIXED_3 = 3,
-  /** The number after the last "Volume =". */
+  /** The number after the last "Volume =", the byte after the label skipped. */
   MASSPROP_VOLUME = 4,
   /** Always 5.0, with or without a host. */
   MASSPROP_FIXED_5 = 5,

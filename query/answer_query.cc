@@ -59,6 +59,10 @@ double Answer(HWND hwndParent, uint32_t kind, char* transcript, QueryTrace* trac
     trace->length = length;
     trace->anchor = FindLastMatch(text, "(", length);
     trace->label = label != nullptr ? FindLastMatch(text, label, length) : -1;
+    const int32_t after =
+        trace->label >= 0 ? trace->label + static_cast<int32_t>(std::strlen(label)) : -1;
+    trace->skipped = after >= 0 && after < length ? static_cast<unsigned char>(text[after])
+                                                  : -1;
     std::memcpy(trace->numberText, numberText, sizeof numberText);
     trace->answer = answer;
   }

@@ -16,6 +16,9 @@ struct QueryTrace {
   int32_t length = 0;   // of the transcript analysed
   int32_t anchor = -1;  // the last "(" in it; -1 when none
   int32_t label = -1;   // the kind's last label in it; -1 when none or the kind has none
+  // The byte right after that label, which the number text starts after (the host
+  // always writes a space there); -1 when there is no label or no byte after it.
+  int skipped = -1;
   char numberText[NUMBER_TEXT_CAPACITY] = {};
   double answer = 0.0;
 };

@@ -1,6 +1,7 @@
-// The README's samples as a reader pastes them, run against the sample host in another
-// process: found by the title of its main window and by the handle --list prints, they
-// must print the newest values of its history.
+// The C and Node.js samples (kit/examples/, which the README shows as they stand), the C
+// ones built with the README's lines, run against the sample host in another process:
+// found by the title of its main window and by the handle --list prints, they must print
+// the newest values of its history.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -130,11 +131,13 @@ TEST_F(DocsSamples, TheNodeSampleFromAnotherFolder) {
     SCOPED_TRACE("node massprop.js \"" + name + "\"");
     DeleteFileW(capture.c_str());
     DeleteFileW((capture + L".err").c_str());
-    // Started from the temporary folder: the script finds the DLL beside itself.
+    // Started from the temporary folder: the script finds the DLL in the bin/ beside its
+    // own folder.
     const ProgramRun run =
         RunProgram(QuoteArgument(Wide(kNodeFolder + "/node.exe")) + L" -r " +
                        QuoteArgument(ProgramFolder() + L"capture_output.js") + L" " +
-                       QuoteArgument(ProgramFolder() + L"massprop.js") + L" " +
+                       QuoteArgument(Wide(MASSPROP_DOCS_KIT "/examples/massprop.js")) +
+                       L" " +
                        QuoteArgument(Wide(name)),
                    120000, temp);
     const std::string output = ReadFile(capture);

@@ -1,9 +1,10 @@
-# Cuts a sample out of a Markdown page as it stands: the fenced block that follows the
+# Cuts a block out of a Markdown page as it stands: the fenced block that follows the
 # line "<!-- MARKER -->". With KIT set, runs the lines of that block that mention TRIPLE
 # in the folder KIT (through sh, as a reader pastes them) and writes the program each
 # one makes (after "-o") to the end of KIT/programs.txt.
 #
-#   cmake -DDOC=README.md -DMARKER="sample: caller.c" -DOUT=file -P extract_sample.cmake
+#   cmake -DDOC=README.md -DMARKER="sample: kit/examples/caller.c" -DOUT=file
+#         -P extract_sample.cmake
 #   cmake -DDOC=README.md -DMARKER="sample-build: c" -DKIT=dir -DTRIPLE=i686-w64-mingw32
 #         -P extract_sample.cmake
 file(READ "${DOC}" page)

@@ -1,12 +1,17 @@
 # cmake -DZIP=... -DWORK=... -DCC=... -DPROCESSOR=i686|x86_64 -DDLL_BASE=massprop|massprop64
 #       -DCONSUMER=... -DCALLER=... -DCLANG=... -DLLVM_DLLTOOL=... -DLLVM_MACHINE=...
-#       -DMSVC_CALLER=... -DMSVC_SYSTEM_DEF=... -P check_zip_consumer.cmake
+#       -DMSVC_CALLER=... -DMSVC_SYSTEM_DEF=... -DTOOLCHAIN=... -P check_zip_consumer.cmake
 # Unpacks the kit's zip (./dev package makes it) into WORK, checks every file against the
-# zip's SHA256SUMS, then builds, from the unpacked files alone, the CMake consumer
-# project CONSUMER (find_package, massprop::massprop, TARGET_RUNTIME_DLLS) twice, with
-# mingw gcc (CALLER, through the .dll.a) and with clang for the MSVC target and lld-link
-# (MSVC_CALLER, through the .lib), and CALLER once more through pkg-config.
-# kit_zip_consumer_test runs them all against the sample host.
+# zip's SHA256SUMS, then, from the unpacked files alone: runs in the kit's folder every
+# line of the build blocks of the zip's README for this bitness and the toolchain block
+# (with TOOLCHAIN, a cross toolchain file that sets CMAKE_FIND_ROOT_PATH_MODE_PACKAGE
+# ONLY), as a reader pastes them into a shell, and lists the programs they make in
+# WORK/programs.txt; builds the CMake consumer project CONSUMER (find_package,
+# massprop::massprop, TARGET_RUNTIME_DLLS) twice, with mingw gcc (CALLER, through the
+# .dll.a) and, as the README's lines that need a Windows SDK cannot run here, with clang
+# for the MSVC target and lld-link (MSVC_CALLER, through the .lib); and CALLER once more
+# through pkg-config. kit_zip_consumer_test and kit_zip_user_test run them all against
+# the sample host.
 file(REMOVE_RECURSE ${WORK})
 if(NOT EXISTS ${ZIP})
   message("kit zip skipped: there is no ${ZIP}: ./dev package (or ./dev test) makes it")
@@ -47,7 +52,11 @@ endif()
 # Both builds, the programs to try them with, the packages, the licence and the notices.
 foreach(file LICENSE THIRD-PARTY-NOTICES.txt CHANGELOG.md README.md bin/massprop.dll
              bin/massprop64.dll bin/massprop-query.exe bin/sample-host.exe
-             bin/massprop-query64.exe bin/sample-host64.exe examples/sample-session.txt include/massprop.h lib/libmassprop.dll.a
+             bin/massprop-query64.exe bin/sample-host64.exe
+             examples/sample-session.txt examples/CMakeLists.txt examples/caller.c
+             examples/caller-loaded.c examples/MassProp.bas examples/massprop.py
+             examples/MassPropSample.cs examples/massprop.js examples/massprop.ahk
+             include/massprop.h lib/libmassprop.dll.a
              lib/libmassprop64.dll.a lib/massprop.lib lib/massprop64.lib
              lib/cmake/massprop/massprop-config.cmake
              lib/cmake/massprop/massprop-config-version.cmake lib/pkgconfig/massprop.pc
@@ -78,6 +87,8 @@ file(READ ${kit}/README.md readme)
 if(readme MATCHES "\\./dev |build/win32" OR NOT readme MATCHES "sample-host")
   message(FATAL_ERROR "${name}/README.md is not the kit's own README")
 endif()
+
+include(${CMAKE_CURRENT_LIST_DIR}/readme_build_lines.cmake)
 
 # consumer(BUILD_DIR ARGS...): the consumer, cross-built as the kit's README has it
 # (CMAKE_PREFIX_PATH names the kit), with the DLL of its bitness beside it, and only that.
@@ -133,4 +144,8 @@ execute_process(COMMAND ${PKG_CONFIG} --cflags --libs ${DLL_BASE} OUTPUT_VARIABL
 separate_arguments(flags UNIX_COMMAND "${flags}")
 execute_process(COMMAND ${CC} -static ${CALLER} ${flags} -o ${build}/pkg_config_consumer.exe
                 COMMAND_ERROR_IS_FATAL ANY)
-message("kit zip: ${name}.zip checked against its SHA256SUMS; consumer built in ${build}")
+
+# The README's build lines, as they stand, after the checks: they add files to the kit.
+readme_build_lines(${kit}/README.md ${kit} ${PROCESSOR} ${TOOLCHAIN} ${WORK}/programs.txt)
+message("kit zip: ${name}.zip checked against its SHA256SUMS; consumer built in ${build}; "
+        "the README's build lines run")

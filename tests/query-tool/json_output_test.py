@@ -114,6 +114,9 @@ try:
                 check(a.get("name") == names.get(kind), f"kind {kind}: {a}")
                 check(a.get("host") == "answered", f"kind {kind}: {a}")
                 check(float(a.get("text")) == value, f"kind {kind}: {a}")
+                if kind in (1, 2, 4):
+                    check(a.get("label") == "found" and a.get("skipped", "") is None,
+                          f"kind {kind}: {a}")
 finally:
     for host in hosts:
         host.terminate()
@@ -128,6 +131,7 @@ for _ in range(60):
         break
     time.sleep(0.5)
 check(parsed(text, "--list --json") == [], f"hosts left:\n{text}")
+check(status == 3, f"--list --json with no host: exit {status}")
 status, text = query("--json", "area", "fixed-6")
 answers = parsed(text, "no host")
 check(status == 3, f"no host: exit {status}")
@@ -135,6 +139,7 @@ if answers is not None:
     check(answers["window"] is None and answers["window_from"] == "none", text)
     check([(a["value"], a["host"]) for a in answers["answers"]] ==
           [(0, "none"), (6, "none")], text)
+    check(answers["answers"][0].get("label") == "not read", text)
 
 print(f"{len(failures)} failures" if failures else "all JSON read back")
 sys.exit(1 if failures else 0)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
@@ -47,6 +48,14 @@ const char kHistory[] =
     "Area = 0.1, Perimeter = 1.3 (R2)\n"
     "Area Centroid = -0.0025,4.5 (R2)\n"
     "Volume = -0.0 (S2)\n";
+
+// Labels written without the space that the host always puts after them: the byte read
+// skips costs each number its first digit.
+const char kNoSpaceHistory[] =
+    "Command: AREA\n"
+    "Area =12.5 (region R1)\n"
+    "Command: VOLUME\n"
+    "Volume =96 (solid S1)\n";
 
 struct Answer {
   const char* kind;
@@ -201,6 +210,19 @@ TEST_F(MassPropQuery, ExplainTellsWhatTheCallSaw) {
         "", "kind 5: always 5",
         "  read:        long history, but this kind needs no text: nothing read",
         "  answer:      5"}},
+      {"no space after the labels",
+       kNoSpaceHistory,
+       {"--window", frame, "--explain", "1", "4"},
+       0,
+       {"kind 1: the number after the last \"Area =\"",
+        "  label:       \"Area =\" last at byte 15 of ",
+        "  skipped:     the byte after \"Area =\" is '1', not a space: the number's first "
+        "character was skipped",
+        "  number text: \"2.5 (region R1)", "  answer:      2.5", "",
+        "kind 4: the number after the last \"Volume =\"",
+        "  skipped:     the byte after \"Volume =\" is '9', not a space: the number's first "
+        "character was skipped",
+        "  answer:      6"}},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -217,7 +239,35 @@ TEST_F(MassPropQuery, ExplainTellsWhatTheCallSaw) {
                                   << run.output;
       if (at < lines.size()) ++at;
     }
+    // The skipped byte is named only where it was not a space.
+    const bool skippedExpected =
+        std::find_if(c.lines.begin(), c.lines.end(), [](const std::string& line) {
+          return line.rfind("  skipped:", 0) == 0;
+        }) != c.lines.end();
+    const bool skippedShown =
+        std::find_if(lines.begin(), lines.end(), [](const std::string& line) {
+          return line.rfind("  skipped:", 0) == 0;
+        }) != lines.end();
+    EXPECT_EQ(skippedShown, skippedExpected) << run.output;
   }
+}
+
+// The JSON names the byte that the read skipped after each label when it is not white
+// space, so that a script can tell a history written without the space.
+TEST_F(MassPropQuery, TheJsonNamesASkippedByteThatIsNoSpace) {
+  StartHost(false);
+  ASSERT_TRUE(host_.SetHistory(kNoSpaceHistory));
+  const ProgramRun run = Query({"--json", "--window", Hex(host_.frame()), "1", "4"});
+  EXPECT_EQ(run.exitCode, 0u) << run.errors;
+  EXPECT_EQ(Lines(run.output),
+            (std::vector<std::string>{
+                "{\"window\": \"" + Hex8(host_.frame()) +
+                    "\", \"window_from\": \"given\", \"answers\": [",
+                "  {\"kind\": 1, \"name\": \"area\", \"value\": 2.5, \"text\": \"2.5\", "
+                "\"host\": \"answered\", \"label\": \"found\", \"skipped\": \"1\"},",
+                "  {\"kind\": 4, \"name\": \"volume\", \"value\": 6, \"text\": \"6\", "
+                "\"host\": \"answered\", \"label\": \"found\", \"skipped\": \"9\"}",
+                "]}"}));
 }
 
 TEST_F(MassPropQuery, WholeDesktopFindsTheHostWithItsBarDocked) {
@@ -343,11 +393,17 @@ TEST_F(MassPropQueryList, ABarWithNoHistoryBelowItShowsNone) {
   DestroyWindow(frame);
 }
 
-TEST(MassPropQueryListAlone, NoHostNoLine) {
+TEST(MassPropQueryListAlone, NoHostNoLineButAWordAndItsStatus) {
   const ProgramRun run = Query({"--list"});
   ASSERT_TRUE(run.finished);
-  EXPECT_EQ(run.exitCode, 0u) << run.errors;
+  EXPECT_EQ(run.exitCode, 3u) << run.errors;
   EXPECT_EQ(run.output, "");
+  EXPECT_EQ(Lines(run.errors).size(), 1u) << run.errors;
+  EXPECT_EQ(run.errors.rfind("massprop-query: no running host found: a top-level window "
+                             "with a \"Command\" bar",
+                             0),
+            0u)
+      << run.errors;
 }
 
 TEST(MassPropQueryCommandLine, RejectsWhatIsNotAKindOrAWindow) {
@@ -411,13 +467,15 @@ HWND GoneWindow() {
 }
 
 // One run of the tool: its arguments, its exit status, and its output, line by line;
-// |whole| false: only the first lines are given.
+// |whole| false: only the first lines are given. |errors| starts its standard error,
+// which is empty unless given, or a bad command line's.
 struct ToolCase {
   const char* name;
   std::vector<std::string> args;
   DWORD status;
   std::vector<std::string> lines;
   bool whole = true;
+  std::string errors = std::string();
 };
 
 void ExpectRuns(const std::vector<ToolCase>& cases, const Windows& windows,
@@ -446,6 +504,8 @@ void ExpectRuns(const std::vector<ToolCase>& cases, const Windows& windows,
     EXPECT_EQ(got, want) << run.output;
     if (c.status == 2) {
       EXPECT_EQ(run.errors.rfind("massprop-query: ", 0), 0u) << run.errors;
+    } else if (!c.errors.empty()) {
+      EXPECT_EQ(run.errors.rfind(c.errors, 0), 0u) << run.errors;
     } else {
       EXPECT_EQ(run.errors, "");
     }
@@ -478,10 +538,10 @@ TEST_F(MassPropQuery, TheConventionsOfACommandLine) {
        0,
        {"{\"window\": \"{frame}\", \"window_from\": \"given\", \"answers\": [",
         "  {\"kind\": 1, \"name\": \"area\", \"value\": 0.1, \"text\": \"0.1\", \"host\": "
-        "\"answered\", \"label\": \"found\"},",
+        "\"answered\", \"label\": \"found\", \"skipped\": null},",
         "  {\"kind\": 2, \"name\": \"centroid-x\", \"value\": -0.0025, \"text\": "
         "\"-0.0025\", "
-        "\"host\": \"answered\", \"label\": \"found\"},",
+        "\"host\": \"answered\", \"label\": \"found\", \"skipped\": null},",
         "  {\"kind\": 3, \"name\": \"fixed-3\", \"value\": 3, \"text\": \"3\", \"host\": "
         "\"answered\"},",
         "  {\"kind\": 7, \"name\": null, \"value\": 0, \"text\": \"0\", \"host\": "
@@ -493,7 +553,7 @@ TEST_F(MassPropQuery, TheConventionsOfACommandLine) {
        {"{\"window\": \"" + Hex8(host_.history()) +
             "\", \"window_from\": \"given\", \"answers\": [",
         "  {\"kind\": 4, \"name\": \"volume\", \"value\": 0, \"text\": \"0\", \"host\": "
-        "\"none\", \"label\": \"missing\"}",
+        "\"none\", \"label\": \"not read\", \"skipped\": null}",
         "]}"}},
       {"--version", {"--version"}, 0, {MASSPROP_QUERY_NAME " " MASSPROP_VERSION}},
       {"--version wins", {"1", "--version", "x"}, 0, {MASSPROP_QUERY_NAME " " MASSPROP_VERSION}},
@@ -571,10 +631,15 @@ TEST(MassPropQueryAloneOnTheDesktop, NoHostHasAStatusOfItsOwn) {
        {"{\"window\": null, \"window_from\": \"none\", \"answers\": [",
         "  {\"kind\": 2, \"name\": \"centroid-x\", \"value\": 0, \"text\": \"0\", "
         "\"host\": "
-        "\"none\", \"label\": \"missing\"}",
+        "\"none\", \"label\": \"not read\", \"skipped\": null}",
         "]}"}},
-      {"list", {"--list"}, 0, {}},
-      {"list as JSON", {"--list", "--json"}, 0, {"[]"}},
+      {"list", {"--list"}, 3, {}, true, "massprop-query: no running host found: "},
+      {"list as JSON",
+       {"--list", "--json"},
+       3,
+       {"[]"},
+       true,
+       "massprop-query: no running host found: "},
   };
   ExpectRuns(cases, Windows());
 }

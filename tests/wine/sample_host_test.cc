@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "host/window_names.h"
+#include "testing/windows/run_program.h"
 #include "testing/windows/sample_host_process.h"
 
 namespace {
@@ -185,6 +187,34 @@ TEST(SampleHostTest, PlainHistoryAnswersNoLineMessages) {
   std::memset(text, 'Z', sizeof text);
   EXPECT_EQ(SendMessageA(hwnd, WM_GETTEXT, 5, reinterpret_cast<LPARAM>(text)), 4);
   EXPECT_EQ(std::string(text, 6), std::string("Area\0Z", 6));
+}
+
+// --help is what a user of the kit has to learn the host's options from, and the names
+// that the samples and massprop-query look for.
+TEST(SampleHostTest, HelpListsEveryOptionAndTheWindowNames) {
+  const std::string file = SampleHostFile();
+  const std::wstring program =
+      QuoteArgument(ProgramFolder() + std::wstring(file.begin(), file.end()));
+  for (const wchar_t* asked : {L"--help", L"-h", L"-?", L"/?"}) {
+    const ProgramRun run = RunProgram(program + L" " + asked, 60000);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0u) << run.errors;
+    EXPECT_EQ(run.output.rfind("usage: sample-host ", 0), 0u) << run.output;
+    for (const char* named :
+         {"--title TEXT", "--bar-title TEXT", "--layout docked", "--layout floating",
+          "--plain-history", "--wrap", "--history FILE", "--ready-event NAME",
+          "--print-on-length SIZE", "--empty-command-windows N", "--show",
+          "\"MassProp Sample Host\"", "\"MassPropSampleFrame\"", HOST_BAR_CLASS,
+          HOST_PANE_CLASS, HOST_OUTER_CLASS, HOST_HISTORY_CLASS, "\"Command\""}) {
+      // Each option stands at the start of its own description, after two spaces.
+      const std::string shown = named[0] == '-' ? "\n  " + std::string(named) : named;
+      EXPECT_NE(run.output.find(shown), std::string::npos) << named;
+    }
+  }
+  const ProgramRun bad = RunProgram(program + L" --no-such-option", 60000);
+  EXPECT_EQ(bad.exitCode, 2u);
+  EXPECT_EQ(bad.output, "");
+  EXPECT_NE(bad.errors.find("sample-host --help"), std::string::npos) << bad.errors;
 }
 
 }  // namespace

@@ -101,6 +101,11 @@ std::string Quoted(const char* text) {
 
 }  // namespace
 
+bool SkippedANonSpace(const QueryTrace& trace) {
+  // The six ASCII bytes that the number's conversion skips as white space.
+  return trace.skipped >= 0 && std::memchr(" \t\n\v\f\r", trace.skipped, 6) == nullptr;
+}
+
 std::string ExplainQuery(HWND hwndParent, const char* how, uint32_t kind,
                          const QueryTrace& trace) {
   std::string out = Format("kind %u: %s\n", kind, WhatKindAnswers(kind).c_str());
@@ -122,6 +127,16 @@ std::string ExplainQuery(HWND hwndParent, const char* how, uint32_t kind,
                ? Format("  label:       \"%s\" last at byte %d of %d\n", label, trace.label,
                         trace.length)
                : Format("  label:       \"%s\" is not in the text read\n", label);
+    if (SkippedANonSpace(trace)) {
+      // Printable bytes as they are, others (a NUL too) as \xHH.
+      const std::string byte = trace.skipped > 0x20 && trace.skipped < 0x7F
+                                   ? std::string(1, static_cast<char>(trace.skipped))
+                                   : Format("\\x%02X", static_cast<unsigned>(trace.skipped));
+      out += Format(
+          "  skipped:     the byte after \"%s\" is '%s', not a space: the number's first "
+          "character was skipped\n",
+          label, byte.c_str());
+    }
     out += trace.anchor >= 0 ? Format("  last \"(\":    at byte %d\n", trace.anchor)
                              : std::string("  last \"(\":    none\n");
     const size_t n = std::strlen(trace.numberText);

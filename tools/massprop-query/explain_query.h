@@ -14,4 +14,9 @@
 std::string ExplainQuery(HWND hwndParent, const char* how, uint32_t kind,
                          const QueryTrace& trace);
 
+/// True when the byte right after |trace|'s label, which every read skips because the
+/// host always writes a space there, is not white space: the number lost its first
+/// character to the skip.
+bool SkippedANonSpace(const QueryTrace& trace);
+
 #endif  // MASSPROP_TOOLS_MASSPROP_QUERY_EXPLAIN_QUERY_H_

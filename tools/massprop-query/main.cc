@@ -32,7 +32,7 @@ const char kUsage[] =
     "usage: massprop-query [--window HWND] [--json] KIND...\n"
     "       massprop-query [--window HWND] --explain KIND...\n"
     "       massprop-query --list [--json]\n"
-    "       massprop-query --version | --help | /?\n"
+    "       massprop-query --version | --help | -h | -? | /?\n"
     "\n"
     "Prints, one per line, what " MASSPROP_DLL_NAME " (from this program's folder) answers for\n"
     "each KIND, by name or as a decimal number from 0 to 4294967295:\n"
@@ -54,10 +54,13 @@ const char kUsage[] =
     "                 \"value\" (-0.0 for a negative zero; null when infinite or not a\n"
     "                 number), \"text\" (as the plain output writes it), \"host\"\n"
     "                 (\"answered\", \"none\", \"unanswered\") and, for area, centroid-x\n"
-    "                 and volume, \"label\" (\"found\" or \"missing\" in the text read)\n"
+    "                 and volume, \"label\" (\"found\" or \"missing\" in the text read,\n"
+    "                 \"not read\" when no history was) and \"skipped\" (the byte right\n"
+    "                 after the label when it is not white space, or null)\n"
     "  --explain      tell, for each KIND, what a call sees on its way to the answer:\n"
     "                 the windows found (docked, floating or none), the history's length,\n"
-    "                 how it was read, where the label stands, the number text and the\n"
+    "                 how it was read, where the label stands (and the byte after it,\n"
+    "                 which is skipped, when it is not a space), the number text and the\n"
     "                 answer. It runs the library's own code, linked into this program.\n"
     "  --list         list the hosts there are to ask, one per line: the handle to pass\n"
     "                 as HWND, \"docked\" or \"floating\", the history's length in\n"
@@ -66,9 +69,9 @@ const char kUsage[] =
     "                 and the title of the host's frame in quotes, with \\\" \\\\ \\t \\r "
     "\\n\n"
     "                 and \\uXXXX escapes, in the console's code page (UTF-8 without a\n"
-    "                 console). The first line is the host asked without --window; no\n"
-    "                 line, no host. With --json: an array of objects in UTF-8, "
-    "\"window\",\n"
+    "                 console). The first line is the host asked without --window. With\n"
+    "                 no host, no line and a word on standard error, status 3. With\n"
+    "                 --json: an array of objects in UTF-8 ([] with no host), \"window\",\n"
     "                 \"handle\", \"layout\", \"history\", \"length\", \"process\",\n"
     "                 \"program\", \"title\".\n"
     "  --             every argument after it is a KIND\n"
@@ -81,7 +84,8 @@ const char kUsage[] =
     "  3  no host: no \"Command\" bar with a history control under the window asked\n"
     "  4  the host did not answer within the library's bound (about 5 s)\n"
     "With 3 and 4 the answers are printed all the same: 0, or the fixed values.\n"
-    "--list exits 0 (1 when its output cannot be written).\n"
+    "--list exits 0 when it lists a host, 3 when there is none (1 when its output\n"
+    "cannot be written).\n"
     "\n"
     "massprop-query.exe loads massprop.dll, massprop-query64.exe loads massprop64.dll;\n"
     "either asks any host, 32- or 64-bit. This is " MASSPROP_QUERY_NAME ".exe.\n";
@@ -96,17 +100,25 @@ int Usage(const CommandLineProblem& problem) {
 
 int Finish(int status) { return std::fflush(stdout) == 0 ? status : kExitUnusableLibrary; }
 
-// The list needs no massprop.dll: it runs the library's own lookup, linked in.
+// The list needs no massprop.dll: it runs the library's own lookup, linked in. An empty
+// list says so on standard error and in its status, so that neither a person nor a
+// script takes it for a list that could not be written.
 int ListHostsCommand(const QueryCommandLine& line) {
   const std::vector<HostEntry> hosts = ListHosts();
   if (line.json) {
     std::printf("%s\n", HostListJson(hosts).c_str());
-    return Finish(kExitAnswered);
+  } else {
+    const UINT codePage = OutputCodePage();
+    for (const HostEntry& host : hosts)
+      std::printf("%s\n", FormatHostEntry(host, codePage).c_str());
   }
-  const UINT codePage = OutputCodePage();
-  for (const HostEntry& host : hosts)
-    std::printf("%s\n", FormatHostEntry(host, codePage).c_str());
-  return Finish(kExitAnswered);
+  if (!hosts.empty()) return Finish(kExitAnswered);
+  std::fflush(stdout);
+  std::fprintf(stderr,
+               "massprop-query: no running host found: a top-level window with a "
+               "\"Command\" bar among its children (a host's frame, or its floating "
+               "bar's window); a host just started may not be up yet: try again\n");
+  return Finish(kExitNoHost);
 }
 
 // Where the window asked came from.
@@ -161,7 +173,17 @@ struct KindAnswer {
   double value;
   HostState host;
   int32_t label;  // where the kind's label stands in the text read; -1 when not there
+  int skipped;    // the byte after the label when it is not white space; -1 otherwise
 };
+
+// One byte of the history, in the ANSI code page as the library reads it, as a JSON
+// string.
+std::string JsonByte(int byte) {
+  const char narrow = static_cast<char>(byte);
+  wchar_t wide = 0xFFFD;
+  MultiByteToWideChar(CP_ACP, 0, &narrow, 1, &wide, 1);
+  return JsonString(std::wstring_view(&wide, 1));
+}
 
 std::string AnswersJson(HWND hwndParent, WindowFrom from,
                         const std::vector<KindAnswer>& answers) {
@@ -179,8 +201,14 @@ std::string AnswersJson(HWND hwndParent, WindowFrom from,
            ", \"name\": " + (name ? "\"" + std::string(name) + "\"" : std::string("null")) +
            ", \"value\": " + JsonNumber(a.value) + ", \"text\": \"" +
            ShortestNumber(a.value) + "\", \"host\": \"" + HostStateName(a.host) + "\"";
-    if (LabelOfKind(a.kind) != nullptr)
-      out += std::string(", \"label\": \"") + (a.label >= 0 ? "found" : "missing") + "\"";
+    if (LabelOfKind(a.kind) != nullptr) {
+      // With no history read the text read is empty, but nothing was missing from it.
+      const char* label = a.host != HostState::kAnswered ? "not read"
+                          : a.label >= 0                 ? "found"
+                                                         : "missing";
+      out += std::string(", \"label\": \"") + label + "\", \"skipped\": " +
+             (a.skipped >= 0 ? JsonByte(a.skipped) : std::string("null"));
+    }
     out += "}";
   }
   return out + "\n]}";
@@ -207,7 +235,8 @@ int AnswerCommand(const QueryCommandLine& line) {
     const HostState host = HostStateOf(trace);
     const double value =
         host == HostState::kUnanswered ? traced : getMassProp(hwndParent, kind);
-    answers.push_back({kind, value, host, trace.label});
+    answers.push_back(
+        {kind, value, host, trace.label, SkippedANonSpace(trace) ? trace.skipped : -1});
     state = WorseHostState(state, host);
   }
   if (line.json) {

@@ -2,51 +2,13 @@
 // in its own process, the window tree that massprop.dll searches and keeps a command
 // history in it; it computes nothing.
 //
-// Usage: sample-host.exe [--title TEXT] [--bar-title TEXT] [--layout docked|floating]
-//                        [--plain-history] [--wrap] [--history FILE] [--ready-event NAME]
-//                        [--print-on-length SIZE] [--empty-command-windows N] [--show]
-//   --title TEXT        title of the main frame (default "MassProp Sample Host").
-//   --bar-title TEXT    title of the command bar (default "Command"); with another title
-//                       the host has no command bar that massprop.dll takes.
-//   --layout docked     the "Command" bar is a direct child of the main frame (default).
-//   --layout floating   the bar sits under a top-level "Afx:400000:8:10011:0:0" window
-//                       titled "Command", owned by the main frame; the frame has no bar.
-//   --plain-history     the history control is a window class of this program's own named
-//                       "RichEdit20W" that answers WM_GETTEXTLENGTH and WM_GETTEXT only,
-//                       instead of the rich edit control of riched20.dll.
-//   --wrap              the rich edit control wraps long lines at its width into several
-//                       display lines; by default it does not.
-//   --history FILE      initial history: the file's bytes, in the ANSI code page, with
-//                       "\n" or "\r\n" line ends (default: empty).
-//   --ready-event NAME  sets the named event once every window exists.
-//   --print-on-length SIZE
-//                       each time another thread asks the history for its length, the
-//                       host prints one result line of varying length ("... Area = N.5 (N)"
-//                       with N = 1, 2, 3...) right after answering, then drops its oldest
-//                       lines to stay within SIZE characters: so the text changes between
-//                       a caller's length and text messages.
-//   --empty-command-windows N
-//                       N top-level "Afx:400000:8:10011:0:0" windows titled "Command"
-//                       that hold nothing, made after the others (so ahead of a floating
-//                       bar's window in the window system's order).
-//   --show              shows the frame (and the floating window); without it they stay
-//                       hidden, which searches do not mind and which lets Wine close them
-//                       at once (a shown window takes it 2 seconds under Xvfb).
-// At run time WM_COPYDATA to the main frame changes the history: dwData 1 replaces it with
-// the bytes sent, dwData 2 appends them (answer TRUE when done). Replacing a history of
-// more than 16,384 characters puts a new rich edit control (a new window) in the old one's
-// place, as Wine's control is slow to empty. WM_APP + 1 posted to the main frame makes the
-// host stop handling messages for wParam milliseconds, as a busy host does. WM_CLOSE to the
-// main frame ends the program.
-// Exit status 0, or 2 for a bad command line or a failed start.
-//
-// Window tree (class, title), docked:
-//   "MassPropSampleFrame" TEXT
-//     "AfxControlBar42" "Command" (or the --bar-title)
-//       "Afx:400000:8:10011:10:0" "Command"
-//         "RichEdit20W" ""
-// floating: "MassPropSampleFrame" TEXT with no children, and a top-level window
-//   "Afx:400000:8:10011:0:0" "Command" holding the same bar, pane and history control.
+// Its options, its window tree and its exit status: kUsage, which --help prints. At run
+// time, for the tests, WM_COPYDATA to the main frame changes the history: dwData 1
+// replaces it with the bytes sent, dwData 2 appends them (answer TRUE when done).
+// Replacing a history of more than 16,384 characters puts a new rich edit control (a new
+// window) in the old one's place, as Wine's control is slow to empty. WM_APP + 1 posted
+// to the main frame makes the host stop handling messages for wParam milliseconds, as a
+// busy host does. WM_CLOSE to the main frame ends the program.
 
 #include <richedit.h>
 #include <windows.h>
@@ -69,6 +31,50 @@ constexpr char kFrameClass[] = "MassPropSampleFrame";
 constexpr LPARAM kHistoryTextLimit = 64 * 1024 * 1024;
 // Histories up to this length are replaced inside the control, longer ones by a new one.
 constexpr std::string::size_type kClearInPlaceLimit = 16384;
+
+const char kUsage[] =
+    "usage: sample-host [--title TEXT] [--bar-title TEXT] [--layout docked|floating]\n"
+    "                   [--plain-history] [--wrap] [--history FILE] [--ready-event NAME]\n"
+    "                   [--print-on-length SIZE] [--empty-command-windows N] [--show]\n"
+    "       sample-host --help | -h | -? | /?\n"
+    "\n"
+    "A host with a command history to try massprop.dll on: it builds the window tree the\n"
+    "library looks for and keeps the history in it; it computes nothing. The samples\n"
+    "find it by the title of its main window, \"MassProp Sample Host\" by default.\n"
+    "\n"
+    "  --title TEXT       the title of the main window (default \"MassProp Sample Host\")\n"
+    "  --bar-title TEXT   the title of the command bar (default \"Command\"); with another\n"
+    "                     the host has no command bar that massprop.dll takes\n"
+    "  --layout docked    the command bar is a child of the main window (default)\n"
+    "  --layout floating  the bar floats in a top-level window of its own, owned by the\n"
+    "                     main window: what a null window (NULL, 0, None) finds\n"
+    "  --plain-history    the history control is a window class of this program's own\n"
+    "                     named \"RichEdit20W\" that answers WM_GETTEXTLENGTH and\n"
+    "                     WM_GETTEXT only, instead of riched20.dll's rich edit control\n"
+    "  --wrap             the rich edit control wraps long lines at its width\n"
+    "  --history FILE     the history to start with: the file's bytes in the ANSI code\n"
+    "                     page, \"\\n\" or \"\\r\\n\" line ends (default: empty)\n"
+    "  --ready-event NAME sets the named event once every window exists\n"
+    "  --print-on-length SIZE\n"
+    "                     each time another thread asks the history for its length, print\n"
+    "                     a result line \"... Area = N.5 (N)\" (N = 1, 2, 3...) and drop the\n"
+    "                     oldest lines beyond SIZE characters\n"
+    "  --empty-command-windows N\n"
+    "                     N top-level \"Command\" windows that hold nothing, ahead of the\n"
+    "                     others in the window system's order\n"
+    "  --show             show the windows; without it they stay hidden, which the\n"
+    "                     library and massprop-query --list do not mind\n"
+    "\n"
+    "Windows (class \"title\"), docked:\n"
+    "  \"MassPropSampleFrame\" \"MassProp Sample Host\" (the main window: pass this one)\n"
+    "    \"AfxControlBar42\" \"Command\" (the command bar)\n"
+    "      \"Afx:400000:8:10011:10:0\" \"Command\" (its pane)\n"
+    "        \"RichEdit20W\" \"\" (the history)\n"
+    "floating: the main window has no children, and the top-level window\n"
+    "  \"Afx:400000:8:10011:0:0\" \"Command\" holds the same bar, pane and history.\n"
+    "\n"
+    "Closing the main window ends the program. Exit status 0, or 2 for a bad command\n"
+    "line or a failed start.\n";
 
 struct Options {
   std::string title = "MassProp Sample Host";
@@ -99,11 +105,15 @@ struct SampleHost {
 
 SampleHost g_host;
 
-bool ParseOptions(int argc, char** argv, Options* options) {
+// False for a command line it does not take; |*help| true when it asks for the usage.
+bool ParseOptions(int argc, char** argv, Options* options, bool* help) {
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     const bool hasValue = i + 1 < argc;
-    if (arg == "--plain-history") {
+    if (arg == "--help" || arg == "-h" || arg == "-?" || arg == "/?") {
+      *help = true;
+      return true;
+    } else if (arg == "--plain-history") {
       options->plainHistory = true;
     } else if (arg == "--wrap") {
       options->wrap = true;
@@ -386,13 +396,14 @@ bool CreateWindowTree(HINSTANCE instance, const Options& options) {
 
 int main(int argc, char** argv) {
   Options options;
-  if (!ParseOptions(argc, argv, &options)) {
-    std::fprintf(stderr,
-                 "usage: sample-host [--title TEXT] [--bar-title TEXT] "
-                 "[--layout docked|floating] [--plain-history] [--wrap] [--history FILE] "
-                 "[--ready-event NAME] [--print-on-length SIZE] "
-                 "[--empty-command-windows N] [--show]\n");
+  bool help = false;
+  if (!ParseOptions(argc, argv, &options, &help)) {
+    std::fprintf(stderr, "sample-host: a bad command line; try 'sample-host --help'\n");
     return 2;
+  }
+  if (help) {
+    std::fputs(kUsage, stdout);
+    return std::fflush(stdout) == 0 ? 0 : 2;
   }
   std::string initial;
   if (!options.historyFile.empty() && !ReadFileBytes(options.historyFile, &initial)) {
