@@ -91,7 +91,8 @@ int32_t Read(HistoryChannel* channel, char* transcript, int32_t capacity, bool n
              ReadReport* report) {
   LRESULT chars = AskHistoryLength(channel);
   report->reportedChars = chars;
-  if (chars < 0) chars = 0;
+  // Nothing more to ask a control that did not answer, nor any block to hand it.
+  if (chars < 0) return Unanswered(transcript, capacity, report);
   // Fits: the whole text and a character more, so that a copy that fills the buffer
   // tells that the text went on.
   const unsigned long long perChar = BytesPerChar();

@@ -109,6 +109,61 @@ TEST_F(ReadTranscriptTest, EveryMessageToAnotherProcessIsBoundedAndAbortsIfHung)
   }
 }
 
+// The hung test refuses at once a thread that has fetched no message for 5 s, also one
+// just woken from a long idle: the message is asked again without the test, waiting a
+// second at most, so a host that answers is read and a hung one costs that second.
+TEST_F(ReadTranscriptTest, SendRefusedAsHungIsAskedAgainWithoutTheHungTest) {
+  struct Case {
+    const char* name;
+    DWORD process;
+    DWORD thread;
+    UINT flags;   // of a first try
+    bool onText;  // the refusal meets the text message, not the length
+    bool hung;    // the thread does not answer the second try either
+  };
+  const Case cases[] = {
+      {"woken host, the length refused", standin::kHostProcess, standin::kHostThread,
+       SMTO_BLOCK | SMTO_ABORTIFHUNG, false, false},
+      {"woken host, the text refused", standin::kHostProcess, standin::kHostThread,
+       SMTO_BLOCK | SMTO_ABORTIFHUNG, true, false},
+      {"woken thread of our own process", standin::kCallerProcess,
+       standin::kCallerThread + 1, SMTO_ABORTIFHUNG, false, false},
+      {"hung host", standin::kHostProcess, standin::kHostThread,
+       SMTO_BLOCK | SMTO_ABORTIFHUNG, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    standin::Reset();
+    const hosttree::HostWindows host =
+        hosttree::AddDockedHost("Area = 2.5 (", c.process, c.thread);
+    const HWND history = host.history;
+    standin::Behaviour& behaviour = standin::BehaviourOf(history);
+    behaviour.hung = c.hung;
+    if (c.onText) {
+      behaviour.onMessage = [history](UINT msg, WPARAM) {
+        if (msg == WM_GETTEXTLENGTH) standin::BehaviourOf(history).hungTestRefusals = 1;
+      };
+    } else {
+      behaviour.hungTestRefusals = c.hung ? 1000 : 1;
+    }
+    const DWORD start = standin::Now();
+    Buffer buffer;
+    const int32_t length = Read(history, &buffer);
+    EXPECT_EQ(buffer.Text(static_cast<size_t>(length)), c.hung ? "" : "Area = 2.5 (");
+    if (c.hung) {
+      EXPECT_EQ(Since(start), 1000u);
+    }
+    // The refused message, then the same without the hung test, waiting a second at most.
+    const std::vector<standin::Call> sends = hosttree::Sends();
+    const size_t refused = c.onText ? 1 : 0;
+    ASSERT_GT(sends.size(), refused + 1);
+    EXPECT_EQ(sends[refused].flags, c.flags);
+    EXPECT_EQ(sends[refused + 1].msg, sends[refused].msg);
+    EXPECT_EQ(sends[refused + 1].flags, c.flags & ~UINT{SMTO_ABORTIFHUNG});
+    EXPECT_EQ(sends[refused + 1].timeoutMs, 1000u);
+  }
+}
+
 TEST_F(ReadTranscriptTest, MissingOrHungControlGivesAnEmptyTranscript) {
   struct Failure {
     const char* name;
@@ -117,9 +172,10 @@ TEST_F(ReadTranscriptTest, MissingOrHungControlGivesAnEmptyTranscript) {
     size_t sends;
   };
   const Failure failures[] = {
-      {"no control", [](const hosttree::HostWindows&) {}, true, 2},
+      // A length unanswered ends the read: there is nothing to ask for.
+      {"no control", [](const hosttree::HostWindows&) {}, true, 1},
       {"control gone",
-       [](const hosttree::HostWindows& h) { standin::RemoveWindow(h.history); }, false, 2},
+       [](const hosttree::HostWindows& h) { standin::RemoveWindow(h.history); }, false, 1},
       // The first wait spends the call's budget: nothing more is sent.
       {"host hung",
        [](const hosttree::HostWindows& h) { standin::BehaviourOf(h.history).hung = true; },

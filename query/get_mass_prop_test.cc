@@ -63,7 +63,7 @@ TEST_F(GetMassPropTest, FixedKindsAnswerWithNoHost) {
     standin::ClearLog();
     EXPECT_EQ(GetMassProp(frame, kind), static_cast<double>(kind));
     EXPECT_EQ(hosttree::Lookups().size(), 2u);  // no bar under frame, no outer window
-    EXPECT_EQ(hosttree::Sends().size(), 2u);    // both go to the null control
+    EXPECT_EQ(hosttree::Sends().size(), 1u);    // the length, to the null control
   }
   EXPECT_EQ(GetMassProp(frame, 1), 0.0);
 }

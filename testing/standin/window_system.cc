@@ -42,6 +42,7 @@ struct State {
   std::deque<Window> windows;  // stable references while a hook adds windows
   std::vector<Call> log;
   int lateWrites = 0;
+  DWORD lastError = 0;
   std::vector<const void*> lateWriteTargets;
   std::set<const void*> liveBlocks;
   // Starts just before GetTickCount wraps, so that every deadline crosses the wrap.
@@ -250,11 +251,20 @@ LRESULT SendTimeout(const char* function, HWND hwnd, UINT msg, WPARAM wParam, LP
                     UINT flags, UINT timeoutMs, PDWORD_PTR result) {
   LogSend(function, hwnd, msg, wParam, flags, timeoutMs);
   Window* window = Find(hwnd);
-  if (window == nullptr) return 0;
+  if (window == nullptr) {
+    TheState().lastError = ERROR_INVALID_WINDOW_HANDLE;
+    return 0;
+  }
   // A window of the calling thread is answered at once, as its procedure is called
   // directly.
   const bool callerThread =
       window->processId == kCallerProcess && window->threadId == kCallerThread;
+  if (!callerThread && (flags & SMTO_ABORTIFHUNG) != 0 &&
+      window->behaviour.hungTestRefusals > 0) {
+    --window->behaviour.hungTestRefusals;
+    TheState().lastError = ERROR_TIMEOUT;  // at once: no time passes
+    return 0;
+  }
   const bool late = window->behaviour.hung || window->behaviour.answerMs > timeoutMs;
   if (late && !callerThread) {
     // Within one process the target gets our pointer itself and writes when it gets round
@@ -264,11 +274,16 @@ LRESULT SendTimeout(const char* function, HWND hwnd, UINT msg, WPARAM wParam, LP
       TheState().lateWriteTargets.push_back(reinterpret_cast<const void*>(lParam));
     }
     TheState().now += timeoutMs;
+    TheState().lastError = ERROR_TIMEOUT;
     return 0;
   }
   if (!callerThread) TheState().now += window->behaviour.answerMs;
   const LRESULT answer = Deliver(*window, msg, wParam, lParam);
-  if (window->behaviour.timesOutAfterAnswer) return 0;
+  if (window->behaviour.timesOutAfterAnswer) {
+    TheState().now += timeoutMs - std::min<UINT>(timeoutMs, window->behaviour.answerMs);
+    TheState().lastError = ERROR_TIMEOUT;
+    return 0;
+  }
   if (result != nullptr) *result = static_cast<DWORD_PTR>(answer);
   return 1;
 }
@@ -398,6 +413,9 @@ LRESULT WINAPI SendMessageTimeoutW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
 }
 
 DWORD WINAPI GetTickCount(void) { return TheState().now; }
+
+DWORD WINAPI GetLastError(void) { return TheState().lastError; }
+void WINAPI SetLastError(DWORD error) { TheState().lastError = error; }
 
 BOOL WINAPI GetCPInfo(UINT codePage, LPCPINFO info) {
   if (codePage != CP_ACP || info == nullptr) return FALSE;

@@ -37,8 +37,12 @@ struct Behaviour {
   /// Display lines hold at most this many characters of a paragraph; 0: no wrapping.
   int32_t wrapWidth = 0;
   /// The send reports a timeout although the control answered (and wrote its buffer):
-  /// the answer came just as the wait ran out.
+  /// the answer came just as the wait ran out, so the wait's whole time is spent.
   bool timesOutAfterAnswer = false;
+  /// How many bounded sends with SMTO_ABORTIFHUNG the hung test refuses at once, as the
+  /// window system does for a thread that has fetched no message for 5 s: a truly hung
+  /// one, or one just woken from a long idle that has yet to fetch its next message.
+  int hungTestRefusals = 0;
   /// Milliseconds the owning thread takes to answer each message; a bounded send whose
   /// time runs out first fails, having waited that long.
   DWORD answerMs = 0;
