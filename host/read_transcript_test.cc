@@ -303,23 +303,25 @@ TEST_F(ReadTranscriptTest, NoMoreThanTheMessageLimitWhateverTheControlAnswers) {
   EXPECT_EQ(hosttree::Sends().size(), static_cast<size_t>(HISTORY_MESSAGE_LIMIT));
 }
 
-// ---- Long histories: one copy of the whole text, and its newest whole lines.
+// ---- Long histories: one copy of the whole text, and its newest bytes.
 
-constexpr size_t kLineRoom = TRANSCRIPT_CAPACITY - 1;
+constexpr size_t kRoom = TRANSCRIPT_CAPACITY - 1;
 
 // A whole copy's block: the text's size and room to grow, an eighth of it or 4 KB.
 size_t WithRoom(size_t bytes) { return bytes + std::max<size_t>(4096, bytes / 8); }
 
-// The longest end of |text| that starts at a line (after a CR LF) and holds at most
-// kLineRoom bytes; when the newest line alone is longer, its first kLineRoom bytes.
-std::string NewestWholeLines(const std::string& text) {
-  if (text.size() <= kLineRoom) return text;
-  const size_t from = text.size() - kLineRoom;
-  const size_t crlf = text.find("\r\n", from - 2);
-  if (crlf != std::string::npos && crlf + 2 != text.size()) return text.substr(crlf + 2);
-  const size_t last = text.rfind("\r\n", from - 1);
-  const size_t start = last == std::string::npos ? 0 : last + 2;
-  return text.substr(start, kLineRoom);
+// The last kRoom bytes of |text| (in a code page of one byte a character).
+std::string NewestBytes(const std::string& text) {
+  return text.size() <= kRoom ? text : text.substr(text.size() - kRoom);
+}
+
+// |text| with each CR LF written as |lineEnd|.
+std::string WithLineEnds(std::string text, const std::string& lineEnd) {
+  for (size_t at = text.find("\r\n"); at != std::string::npos;
+       at = text.find("\r\n", at + lineEnd.size())) {
+    text.replace(at, 2, lineEnd);
+  }
+  return text;
 }
 
 // The read gave a newest part of |text| that begins at a line, or a display line.
@@ -342,9 +344,9 @@ TEST_F(ReadTranscriptTest, KindsWithoutALabelReadNothingOfALongHistory) {
 }
 
 // One WM_GETTEXT copies the whole text into a block of the call's own, freed before it
-// returns, and the newest whole lines that fit go on; no line message is sent, whatever
-// the control would answer to one.
-TEST_F(ReadTranscriptTest, LongHistoryIsCopiedWholeAndGivesItsNewestWholeLines) {
+// returns, and its newest bytes that fit go on, whatever its line ends and however long
+// its lines; no line message is sent, whatever the control would answer to one.
+TEST_F(ReadTranscriptTest, LongHistoryIsCopiedWholeAndGivesItsNewestBytes) {
   struct Case {
     const char* name;
     std::string text;
@@ -374,6 +376,14 @@ TEST_F(ReadTranscriptTest, LongHistoryIsCopiedWholeAndGivesItsNewestWholeLines) 
        [](HWND history) { standin::BehaviourOf(history).wrapWidth = 16; }},
       {"the newest line longer than the transcript",
        "Area = 1 (\r\n" + std::string(100000, 'L') + "Area = 7.25 (newest)", none},
+      {"one line, no line end", "Area = 1 " + std::string(70000, 'x') + " Area = 2", none},
+      {"the newest line start after the newest label",
+       "Area = 1.5\r\nArea = 9 " + std::string(70000, 'x') + " Area = 2\r\nCommand: ",
+       none},
+      {"lines that end in LF alone",
+       WithLineEnds(ResultLines(100000, "Area = 7.25 (newest)\r\n"), "\n"), none},
+      {"lines that end in CR alone",
+       WithLineEnds(ResultLines(100000, "Area = 7.25 (newest)\r\n"), "\r"), none},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -382,7 +392,7 @@ TEST_F(ReadTranscriptTest, LongHistoryIsCopiedWholeAndGivesItsNewestWholeLines) 
     c.arrange(host.history);
     Buffer buffer;
     const int32_t length = Read(host.history, &buffer);
-    const std::string expected = NewestWholeLines(c.text);
+    const std::string expected = NewestBytes(c.text);
     EXPECT_EQ(length, static_cast<int32_t>(expected.size()));
     EXPECT_TRUE(buffer.Text(expected.size()) == expected);
     EXPECT_TRUE(buffer.ZeroFrom(expected.size()));
@@ -407,8 +417,43 @@ TEST_F(ReadTranscriptTest, WholeCopyForADoubleByteCodePageHasRoomForTwoBytesACha
   standin::BehaviourOf(host.history).reportedLength = chars;
   Buffer buffer;
   const int32_t length = Read(host.history, &buffer);
-  EXPECT_TRUE(buffer.Text(static_cast<size_t>(length)) == NewestWholeLines(text));
+  EXPECT_TRUE(buffer.Text(static_cast<size_t>(length)) == NewestBytes(text));
   EXPECT_EQ(hosttree::Sends().back().wParam, WithRoom(static_cast<size_t>(2 * chars + 1)));
+}
+
+// In a double-byte code page the newest bytes begin at a character: where the cut falls
+// on a character's second byte, that character is left out. Each character here is
+// 0x81 0x81, whose second byte could also begin one: only a walk from a known start (a
+// line end, or the text's start) tells which it is.
+TEST_F(ReadTranscriptTest, NewestBytesBeginAtACharacterInADoubleByteCodePage) {
+  struct Case {
+    const char* name;
+    std::string before;  // single-byte text ahead of 40,000 two-byte characters
+    std::string after;   // single-byte text after them
+    size_t skipped;      // bytes of the newest kRoom left out
+  };
+  // kRoom is odd: an odd count of bytes after the characters puts the cut on a first byte.
+  const Case cases[] = {
+      {"cut on a first byte, after a line end", "Area = 1 (\r\nab", " Area = 2 (", 0},
+      {"cut on a second byte, after a line end", "Area = 1 (\r\na", " Area = 2 ( ", 1},
+      {"cut on a first byte, after a CR alone", "Area = 1 (\ra", " Area = 2 (", 0},
+      {"cut on a second byte, no line end at all", "Area = 1 (", " Area = 2 ( ", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    standin::Reset();
+    standin::SetAnsiMaxCharSize(2);
+    std::string text = c.before;
+    for (int i = 0; i < 40000; ++i) text += "\x81\x81";
+    text += c.after;
+    const hosttree::HostWindows host = hosttree::AddDockedHost(text);
+    Buffer buffer;
+    const int32_t length = Read(host.history, &buffer);
+    const std::string expected = text.substr(text.size() - kRoom + c.skipped);
+    EXPECT_EQ(length, static_cast<int32_t>(expected.size()));
+    EXPECT_TRUE(buffer.Text(expected.size()) == expected);
+    EXPECT_TRUE(buffer.ZeroFrom(expected.size()));
+  }
 }
 
 TEST_F(ReadTranscriptTest, FailedAllocationGivesAnEmptyTranscript) {
@@ -460,7 +505,7 @@ TEST_F(ReadTranscriptTest, ControlOfTheCallersOwnProcessIsBoundedAndNeverGetsOur
     EXPECT_LE(Since(start), HISTORY_CALL_BUDGET_MS);
     if (c.answers) {
       ExpectNewestPartOf(c.text, buffer, length);
-      EXPECT_EQ(buffer.Text(static_cast<size_t>(length)), NewestWholeLines(c.text));
+      EXPECT_EQ(buffer.Text(static_cast<size_t>(length)), NewestBytes(c.text));
       EXPECT_EQ(standin::LiveAllocations(), 0);
     } else {
       EXPECT_EQ(length, 0);
@@ -558,7 +603,7 @@ TEST_F(ReadTranscriptTest, HistoryChangingBetweenTheMessagesIsNeverCut) {
     const int32_t length = Read(history, &buffer);
     if (c.answers) {
       EXPECT_EQ(buffer.Text(static_cast<size_t>(length)),
-                NewestWholeLines(standin::Text(history)));
+                NewestBytes(standin::Text(history)));
     } else {
       EXPECT_EQ(length, 0);
     }

@@ -104,25 +104,11 @@ TEST_F(GetMassPropTest, HistoryEndingInItsNumberKeepsItsLastCharacter) {
   EXPECT_EQ(GetMassProp(host.frame, 4), 150000.0);
 }
 
-// What the analysis answers over the newest whole lines of |text| that fit the
-// transcript, lines ending at CR LF: a long history must answer that, also when the
-// control wraps its lines on display.
-double AnswerOverNewestWholeLines(const std::string& text, uint32_t kind) {
+// What the analysis answers over the newest bytes of |text| that fit the transcript: a
+// long history must answer that, also when the control wraps its lines on display.
+double AnswerOverNewestBytes(const std::string& text, uint32_t kind) {
   const size_t room = TRANSCRIPT_CAPACITY - 1;
-  std::vector<size_t> starts;
-  for (size_t from = 0;;) {
-    const size_t end = std::min(text.find("\r\n", from), text.size());
-    starts.push_back(from);
-    if (end == text.size()) break;
-    from = end + 2;
-  }
-  std::string window;
-  for (const size_t start : starts) {
-    if (text.size() - start <= room) {
-      window = text.substr(start);
-      break;
-    }
-  }
+  const std::string window = text.size() <= room ? text : text.substr(text.size() - room);
   std::vector<char> transcript(TRANSCRIPT_CAPACITY, '\0');
   std::memcpy(transcript.data(), window.data(), window.size());
   char numberText[NUMBER_TEXT_CAPACITY] = {};
@@ -131,7 +117,7 @@ double AnswerOverNewestWholeLines(const std::string& text, uint32_t kind) {
   return ConvertNumberText(numberText);
 }
 
-TEST_F(GetMassPropTest, LongHistoryAnswersAsItsNewestWholeLinesWould) {
+TEST_F(GetMassPropTest, LongHistoryAnswersAsItsNewestBytesWould) {
   std::string older;
   for (int i = 0; older.size() < 150000; ++i) {
     older += "Area = " + std::to_string(i) + ".5\r\nArea Centroid = " + std::to_string(i) +
@@ -163,7 +149,7 @@ TEST_F(GetMassPropTest, LongHistoryAnswersAsItsNewestWholeLinesWould) {
     standin::BehaviourOf(host.history).wrapWidth = static_cast<int32_t>(c.wrap);
     for (const uint32_t kind : {1u, 2u, 4u}) {
       SCOPED_TRACE(kind);
-      const double expected = AnswerOverNewestWholeLines(c.text, kind);
+      const double expected = AnswerOverNewestBytes(c.text, kind);
       EXPECT_EQ(Bits(GetMassProp(host.frame, kind)), Bits(expected)) << expected;
     }
   }

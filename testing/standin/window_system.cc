@@ -422,6 +422,10 @@ BOOL WINAPI GetCPInfo(UINT codePage, LPCPINFO info) {
   *info = CPINFO();
   info->MaxCharSize = TheState().ansiMaxCharSize;
   info->DefaultChar[0] = '?';
+  if (info->MaxCharSize == 2) {
+    const BYTE shiftJis[] = {0x81, 0x9F, 0xE0, 0xFC};  // code page 932's first bytes
+    std::memcpy(info->LeadByte, shiftJis, sizeof shiftJis);
+  }
   return TRUE;
 }
 

@@ -97,7 +97,9 @@ void SetNow(DWORD ticks);
 /// 0), as lookups in a long list of windows do.
 void SetLookupMs(DWORD ms);
 
-/// What GetCPInfo answers for the ANSI code page as its largest character (default 1).
+/// What GetCPInfo answers for the ANSI code page as its largest character (default 1);
+/// with 2, the first bytes of two-byte characters are those of code page 932, 0x81 to
+/// 0x9F and 0xE0 to 0xFC.
 void SetAnsiMaxCharSize(UINT bytes);
 
 /// HeapAlloc answers null while |fail| holds.

@@ -195,9 +195,8 @@ TEST_F(MassPropQuery, ExplainTellsWhatTheCallSaw) {
        0,
        {"kind 1: ", "  length:      100072 characters",
         "  read:        long history, copied whole into a block of 112582 bytes: its "
-        "newest "
-        "whole lines, 64984 bytes",
-        "  label:       \"Area =\" last at byte 64938 of 64984", "  answer:      7.0625",
+        "newest 64999 bytes",
+        "  label:       \"Area =\" last at byte 64953 of 64999", "  answer:      7.0625",
         "", "kind 5: always 5",
         "  read:        long history, but this kind needs no text: nothing read",
         "  answer:      5"}},

@@ -3,7 +3,8 @@
 // history in it; it computes nothing.
 //
 // Usage: sample-host.exe [--title TEXT] [--bar-title TEXT] [--layout docked|floating]
-//                        [--plain-history] [--wrap] [--history FILE] [--ready-event NAME]
+//                        [--plain-history [--keep-line-ends]] [--wrap] [--history FILE]
+//                        [--ready-event NAME]
 //                        [--print-on-length SIZE] [--empty-command-windows N] [--show]
 //   --title TEXT        title of the main frame (default "MassProp Sample Host").
 //   --bar-title TEXT    title of the command bar (default "Command"); with another title
@@ -14,6 +15,9 @@
 //   --plain-history     the history control is a window class of this program's own named
 //                       "RichEdit20W" that answers WM_GETTEXTLENGTH and WM_GETTEXT only,
 //                       instead of the rich edit control of riched20.dll.
+//   --keep-line-ends    with --plain-history: the control hands its text out with the
+//                       line ends it was given, a lone "\n" or "\r" too; by default, and
+//                       always in the rich edit control, each line end is "\r\n".
 //   --wrap              the rich edit control wraps long lines at its width into several
 //                       display lines; by default it does not.
 //   --history FILE      initial history: the file's bytes, in the ANSI code page, with
@@ -75,6 +79,7 @@ struct Options {
   std::string barTitle = "Command";
   bool floating = false;
   bool plainHistory = false;
+  bool keepLineEnds = false;
   bool wrap = false;
   bool show = false;
   std::string historyFile;
@@ -85,13 +90,14 @@ struct Options {
 
 struct SampleHost {
   bool plainHistory = false;
+  bool keepLineEnds = false;  // the plain control keeps the line ends it is given
   bool wrap = false;
   HWND frame = nullptr;
   HWND outer = nullptr;
   HWND bar = nullptr;
   HWND pane = nullptr;
   HWND history = nullptr;
-  std::string text;  // the history as handed out: ANSI bytes, CR LF line ends
+  std::string text;  // the history as handed out: ANSI bytes, CR LF line ends unless kept
   std::string::size_type printLimit = 0;
   unsigned printed = 0;           // result lines printed on length messages
   WNDPROC historyProc = nullptr;  // the control's own procedure, when printing
@@ -105,6 +111,8 @@ bool ParseOptions(int argc, char** argv, Options* options) {
     const bool hasValue = i + 1 < argc;
     if (arg == "--plain-history") {
       options->plainHistory = true;
+    } else if (arg == "--keep-line-ends") {
+      options->keepLineEnds = true;
     } else if (arg == "--wrap") {
       options->wrap = true;
     } else if (arg == "--show") {
@@ -165,6 +173,11 @@ void AppendToRichEdit(const std::string& bytes) {
 
 HWND CreateHistoryControl(HINSTANCE instance, HWND pane);
 void FillParent(HWND child, int top);
+
+// |bytes| as the history control hands them out.
+std::string HistoryBytes(const std::string& bytes) {
+  return g_host.keepLineEnds ? bytes : NormaliseLineEnds(bytes);
+}
 
 // Empties the rich edit control, a long text by putting a new control in its place: Wine's
 // rich edit takes time that grows with the square of the line count to remove text (about
@@ -266,7 +279,7 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
       }
       const std::string bytes(static_cast<const char*>(data->lpData), data->cbData);
       const bool replace = data->dwData == SAMPLE_HOST_REPLACE_HISTORY;
-      const std::string added = NormaliseLineEnds(bytes);
+      const std::string added = HistoryBytes(bytes);
       const std::string::size_type oldLength = g_host.text.size();
       if (replace) g_host.text.clear();
       g_host.text += added;
@@ -389,8 +402,8 @@ int main(int argc, char** argv) {
   if (!ParseOptions(argc, argv, &options)) {
     std::fprintf(stderr,
                  "usage: sample-host [--title TEXT] [--bar-title TEXT] "
-                 "[--layout docked|floating] [--plain-history] [--wrap] [--history FILE] "
-                 "[--ready-event NAME] [--print-on-length SIZE] "
+                 "[--layout docked|floating] [--plain-history [--keep-line-ends]] [--wrap] "
+                 "[--history FILE] [--ready-event NAME] [--print-on-length SIZE] "
                  "[--empty-command-windows N] [--show]\n");
     return 2;
   }
@@ -400,6 +413,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   g_host.plainHistory = options.plainHistory;
+  g_host.keepLineEnds = options.plainHistory && options.keepLineEnds;
   g_host.wrap = options.wrap;
   g_host.printLimit = options.printLimit;
   const HINSTANCE instance = GetModuleHandleA(nullptr);
@@ -408,7 +422,7 @@ int main(int argc, char** argv) {
                  GetLastError());
     return 2;
   }
-  g_host.text = NormaliseLineEnds(initial);
+  g_host.text = HistoryBytes(initial);
   ShowHistory(false, 0, g_host.text);
 
   if (!options.readyEvent.empty()) {
