@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "host/heap_block.h"
+#include "host/left_copies.h"
 #include "host/send_history_message.h"
 
 namespace {
@@ -73,8 +74,11 @@ size_t NewestBytes(std::string_view text, size_t room, const AnsiCodePage& codeP
 // message with a reply of the wrong size now and then, and the host's process dies of it
 // ("wine client error: partial write"), while one WM_GETTEXT of millions of characters
 // comes across intact.
+//
+// A block that a failed send may have left to the control goes to |claim|.
 int32_t CopyWhole(HistoryChannel* channel, LRESULT chars, const AnsiCodePage& codePage,
-                  char* transcript, int32_t capacity, ReadReport* report) {
+                  CopyClaim* claim, char* transcript, int32_t capacity,
+                  ReadReport* report) {
   const unsigned long long perChar = codePage.maxCharSize;
   for (int copy = 0; copy < 2; ++copy) {
     if (copy > 0) {
@@ -91,7 +95,10 @@ int32_t CopyWhole(HistoryChannel* channel, LRESULT chars, const AnsiCodePage& co
     LRESULT copied = 0;
     if (!SendHistoryMessage(channel, WM_GETTEXT, static_cast<WPARAM>(bytes),
                             reinterpret_cast<LPARAM>(block.bytes), &copied)) {
-      if (MayWriteLate(*channel)) block.LeaveToControl();
+      if (MayWriteLate(*channel)) {
+        claim->left = block.bytes;
+        block.LeaveToControl();
+      }
       return -1;
     }
     const LRESULT n = std::clamp<LRESULT>(copied, 0, static_cast<LRESULT>(bytes - 1));
@@ -106,12 +113,42 @@ int32_t CopyWhole(HistoryChannel* channel, LRESULT chars, const AnsiCodePage& co
   return -1;
 }
 
+// Claims for this call the one copy that a control of another thread of our process may
+// be left; false when the call may hand it none. A block left to the control by a call
+// that ended after ours began goes back once the control has answered a length asked
+// now, |*chars| then.
+bool ClaimOwnCopy(HistoryChannel* channel, LRESULT* chars, CopyClaim* claim) {
+  for (;;) {
+    char* left = nullptr;
+    switch (ClaimCopy(channel->hwnd, claim, &left)) {
+      case ClaimResult::kClaimed:
+        return true;
+      case ClaimResult::kRefused:
+        return false;
+      case ClaimResult::kLeft:
+        *chars = AskHistoryLength(channel);
+        if (*chars < 0) return false;
+        GiveBackCaughtUp(channel->hwnd, left);
+        break;
+      case ClaimResult::kBusy:
+        // Another call's copy is under way, within that call's budget.
+        if (RemainingMs(*channel->budget) == 0) return false;
+        Sleep(1);
+        break;
+    }
+  }
+}
+
 int32_t Read(HistoryChannel* channel, char* transcript, int32_t capacity, bool needsText,
              ReadReport* report) {
+  // Seen before the length is asked: once the control has answered, it has handled every
+  // message sent to it before, the text message that was handed this block included.
+  char* seenLeft = MayWriteLate(*channel) ? CopyLeftTo(channel->hwnd) : nullptr;
   LRESULT chars = AskHistoryLength(channel);
   report->reportedChars = chars;
   // Nothing more to ask a control that did not answer, nor any block to hand it.
   if (chars < 0) return Unanswered(transcript, capacity, report);
+  GiveBackCaughtUp(channel->hwnd, seenLeft);
   // Fits: the whole text and a character more, so that a copy that fills the buffer
   // tells that the text went on.
   const AnsiCodePage codePage = AskAnsiCodePage();
@@ -141,7 +178,13 @@ int32_t Read(HistoryChannel* channel, char* transcript, int32_t capacity, bool n
   // A control of another thread of our own process copies into a block that can be left
   // to it, also when the text would fit our buffer.
   report->way = ReadReport::Way::kWholeCopy;
-  const int32_t copied = CopyWhole(channel, chars, codePage, transcript, capacity, report);
+  CopyClaim claim;
+  if (MayWriteLate(*channel) && !ClaimOwnCopy(channel, &chars, &claim)) {
+    return Unanswered(transcript, capacity, report);
+  }
+  const int32_t copied =
+      CopyWhole(channel, chars, codePage, &claim, transcript, capacity, report);
+  EndClaim(claim);
   if (copied < 0) return Unanswered(transcript, capacity, report);
   return copied;
 }

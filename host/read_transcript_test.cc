@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "host/left_copies.h"
 #include "host/send_history_message.h"
 #include "query/transcript.h"
 #include "testing/standin/host_tree.h"
@@ -526,6 +528,111 @@ TEST_F(ReadTranscriptTest, ControlOfTheCallersOwnProcessIsBoundedAndNeverGetsOur
       }
     }
   }
+}
+
+// ---- Blocks left to a control of another thread of the caller's process.
+
+// A control of another thread of ours whose thread answers lengths but leaves each text
+// message until the wait has run out, then writes it late, until it catches up.
+struct StallingOwnControl {
+  hosttree::HostWindows host;
+  explicit StallingOwnControl(const std::string& text)
+      : host(hosttree::AddDockedHost(text, standin::kCallerProcess,
+                                     standin::kCallerThread + 1)) {
+    standin::BehaviourOf(host.history).stallsOn = WM_GETTEXT;
+  }
+  void CatchUp() const { standin::BehaviourOf(host.history).stallsOn = 0; }
+  std::string Read(Buffer* buffer) const {
+    const int32_t length =
+        ReadTranscript(host.history, buffer->data(), TRANSCRIPT_CAPACITY, true);
+    return buffer->Text(static_cast<size_t>(length));
+  }
+};
+
+// The block a timed-out text leaves to the control goes back at the first later call that
+// the control answers, before which it has written into it; at most one stays left to a
+// control while it lags, however often it is asked.
+TEST_F(ReadTranscriptTest, BlockLeftToAControlOfOurProcessGoesBackOnceItCaughtUp) {
+  const StallingOwnControl own(ResultLines(30000, "Area = 7.25 (newest)"));
+  Buffer buffer;
+  for (int call = 0; call < 5; ++call) {
+    SCOPED_TRACE(call);
+    EXPECT_EQ(own.Read(&buffer), "");
+    EXPECT_EQ(standin::LiveAllocations(), 1);
+    EXPECT_TRUE(standin::LateWritesLandInLiveBlocks());
+  }
+  EXPECT_EQ(standin::LateWrites(), 5);
+  own.CatchUp();
+  EXPECT_TRUE(own.Read(&buffer) == standin::Text(own.host.history));
+  EXPECT_EQ(standin::LiveAllocations(), 0);
+  EXPECT_TRUE(standin::LateWritesLandInLiveBlocks());
+}
+
+// A length that goes unanswered hands the control nothing, so nothing is left to it; a
+// block left before stays until the control answers again.
+TEST_F(ReadTranscriptTest, UnansweredLengthLeavesNothingToAControlOfOurProcess) {
+  const StallingOwnControl own("Area = 2.5 (");
+  Buffer buffer;
+  EXPECT_EQ(own.Read(&buffer), "");
+  ASSERT_EQ(standin::LiveAllocations(), 1);
+  standin::BehaviourOf(own.host.history).hung = true;
+  for (int call = 0; call < 5; ++call) EXPECT_EQ(own.Read(&buffer), "");
+  EXPECT_EQ(standin::LiveAllocations(), 1);
+  EXPECT_EQ(standin::LargestAllocation(), WithRoom(13));
+  EXPECT_EQ(standin::LateWrites(), 1);
+  standin::BehaviourOf(own.host.history).hung = false;
+  own.CatchUp();
+  EXPECT_EQ(own.Read(&buffer), "Area = 2.5 (");
+  EXPECT_EQ(standin::LiveAllocations(), 0);
+  EXPECT_TRUE(standin::LateWritesLandInLiveBlocks());
+}
+
+// The record of blocks left holds LEFT_COPY_CONTROLS controls: a control that finds no
+// room answers as unanswered and is handed nothing, until a control's window is gone.
+TEST_F(ReadTranscriptTest, BlocksLeftToControlsOfOurProcessAreBoundedInNumber) {
+  std::vector<std::unique_ptr<StallingOwnControl>> controls;
+  Buffer buffer;
+  for (int i = 0; i < LEFT_COPY_CONTROLS; ++i) {
+    controls.push_back(std::make_unique<StallingOwnControl>("Area = 2.5 ("));
+    EXPECT_EQ(controls.back()->Read(&buffer), "");
+  }
+  EXPECT_EQ(standin::LiveAllocations(), LEFT_COPY_CONTROLS);
+  const StallingOwnControl another("Area = 4.5 (");
+  another.CatchUp();
+  EXPECT_EQ(another.Read(&buffer), "");
+  EXPECT_EQ(standin::LiveAllocations(), LEFT_COPY_CONTROLS);
+  standin::RemoveWindow(controls.front()->host.history);
+  EXPECT_EQ(another.Read(&buffer), "Area = 4.5 (");
+  EXPECT_EQ(standin::LiveAllocations(), LEFT_COPY_CONTROLS - 1);
+  // The rest catch up and give theirs back.
+  for (size_t i = 1; i < controls.size(); ++i) {
+    controls[i]->CatchUp();
+    EXPECT_EQ(controls[i]->Read(&buffer), "Area = 2.5 (");
+  }
+  EXPECT_EQ(standin::LiveAllocations(), 0);
+}
+
+// A call made from inside another call's wait on the same thread (a window procedure of
+// the caller's that the control's thread sends to) finds the control claimed by its own
+// thread: it answers as unanswered at once instead of waiting for itself.
+TEST_F(ReadTranscriptTest, CallFromInsideACallsWaitOnTheSameControlEndsAtOnce) {
+  const hosttree::HostWindows host = hosttree::AddDockedHost(
+      "Area = 2.5 (", standin::kCallerProcess, standin::kCallerThread + 1);
+  const HWND history = host.history;
+  int32_t inner = -1;
+  DWORD innerMs = 0;
+  standin::BehaviourOf(history).onMessage = [&](UINT msg, WPARAM) {
+    if (msg != WM_GETTEXT || inner != -1) return;
+    const DWORD start = standin::Now();
+    Buffer innerBuffer;
+    inner = ReadTranscript(history, innerBuffer.data(), TRANSCRIPT_CAPACITY, true);
+    innerMs = Since(start);
+  };
+  Buffer buffer;
+  EXPECT_EQ(buffer.Text(static_cast<size_t>(Read(history, &buffer))), "Area = 2.5 (");
+  EXPECT_EQ(inner, 0);
+  EXPECT_EQ(innerMs, 0u);
+  EXPECT_EQ(standin::LiveAllocations(), 0);
 }
 
 TEST_F(ReadTranscriptTest, WholeCopyUnansweredGivesAnEmptyTranscript) {

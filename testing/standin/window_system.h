@@ -43,6 +43,8 @@ struct Behaviour {
   /// window system does for a thread that has fetched no message for 5 s: a truly hung
   /// one, or one just woken from a long idle that has yet to fetch its next message.
   int hungTestRefusals = 0;
+  /// A message the owning thread leaves until every wait for it has run out (0: none).
+  UINT stallsOn = 0;
   /// Milliseconds the owning thread takes to answer each message; a bounded send whose
   /// time runs out first fails, having waited that long.
   DWORD answerMs = 0;
@@ -113,10 +115,11 @@ size_t LargestAllocation();
 void SetStackRoom(size_t bytes);
 
 /// Buffers handed to a bounded send that timed out at a window of the caller's own
-/// process: that thread writes into them later, after the call has returned.
+/// process: that thread writes into them later, after the call has returned, and before
+/// it answers any later message.
 int LateWrites();
-/// True when every such buffer is a heap block that is still allocated, so that the
-/// late write lands in memory left to it.
+/// True when every such write found its buffer a heap block still allocated, and every
+/// one still owed has a block still allocated to land in.
 bool LateWritesLandInLiveBlocks();
 
 }  // namespace standin

@@ -96,6 +96,19 @@ LRESULT WINAPI SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT WINAPI SendMessageTimeoutW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
                                    UINT flags, UINT timeoutMs, PDWORD_PTR result);
 
+/// A slim lock; the stand-in's tests run on one thread, so it only checks that no lock is
+/// taken twice.
+typedef struct _RTL_SRWLOCK {
+  void* Ptr;
+} SRWLOCK, *PSRWLOCK;
+#define SRWLOCK_INIT \
+  { 0 }
+void WINAPI AcquireSRWLockExclusive(PSRWLOCK lock);
+void WINAPI ReleaseSRWLockExclusive(PSRWLOCK lock);
+
+/// Moves the stand-in's clock on by |ms|.
+void WINAPI Sleep(DWORD ms);
+
 /// The calling thread's last error, as the sends set it.
 DWORD WINAPI GetLastError(void);
 void WINAPI SetLastError(DWORD error);
