@@ -70,14 +70,15 @@ bool Send(HistoryChannel* channel, bool wide, UINT msg, WPARAM wParam, LPARAM lP
 // marshalled), and handles the message whenever it gets round to it, also after a
 // timed-out send has returned. Across processes the system copies the answer into our
 // buffer only while we wait.
-HistoryChannel OpenHistoryChannel(HWND hwnd, CallBudget* budget) {
+Delivery DeliveryTo(HWND hwnd) {
   DWORD processId = 0;
   const DWORD threadId = GetWindowThreadProcessId(hwnd, &processId);
-  Delivery delivery = Delivery::kOtherProcess;
-  if (threadId != 0 && processId == GetCurrentProcessId()) {
-    delivery = threadId == GetCurrentThreadId() ? Delivery::kDirect : Delivery::kOwnProcess;
-  }
-  return {hwnd, delivery, budget};
+  if (threadId == 0 || processId != GetCurrentProcessId()) return Delivery::kOtherProcess;
+  return threadId == GetCurrentThreadId() ? Delivery::kDirect : Delivery::kOwnProcess;
+}
+
+HistoryChannel OpenHistoryChannel(HWND hwnd, CallBudget* budget) {
+  return {hwnd, DeliveryTo(hwnd), budget};
 }
 
 bool SendHistoryMessage(HistoryChannel* channel, UINT msg, WPARAM wParam, LPARAM lParam,

@@ -19,6 +19,9 @@ struct HistoryChannel {
   CallBudget* budget;
 };
 
+/// How messages reach |hwnd| (null allowed: as across processes).
+Delivery DeliveryTo(HWND hwnd);
+
 /// How messages reach |hwnd| (null allowed), spending from |budget|.
 HistoryChannel OpenHistoryChannel(HWND hwnd, CallBudget* budget);
 

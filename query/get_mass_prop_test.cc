@@ -155,30 +155,41 @@ TEST_F(GetMassPropTest, LongHistoryAnswersAsItsNewestBytesWould) {
   }
 }
 
-// Where the calling thread has too little stack left for the transcript, it goes into
-// one block of the process heap, given back before the call returns; a thread with its
-// usual room allocates nothing. Without the block the history answers as unreadable.
+// Where the calling thread has too little stack left for the transcript, or the control
+// belongs to another thread of the caller's process (the caller's window procedures may
+// run inside the wait for it, and get the stack), the transcript goes into one block of
+// the process heap, given back before the call returns; a thread with its usual room
+// allocates nothing. Without the block the history answers as unreadable.
 TEST_F(GetMassPropTest, LittleStackLeftPutsTheTranscriptIntoAHeapBlock) {
   struct Case {
+    const char* name;
     size_t stackRoom;
     bool failAllocations;
-    double answers[6];  // kinds 1 to 6
+    DWORD process;  // and thread, of the host's windows
+    DWORD thread;
     size_t largestAllocation;
   };
+  const double all[6] = {12.25, 3.5, 3.0, 250.0, 5.0, 6.0};
+  const double fixed[6] = {0.0, 0.0, 3.0, 0.0, 5.0, 6.0};
+  const DWORD host = standin::kHostProcess, hostThread = standin::kHostThread;
+  const DWORD ours = standin::kCallerProcess, caller = standin::kCallerThread;
   const Case cases[] = {
-      {1 << 20, false, {12.25, 3.5, 3.0, 250.0, 5.0, 6.0}, 0},
-      {80 * 1024, false, {12.25, 3.5, 3.0, 250.0, 5.0, 6.0}, TRANSCRIPT_CAPACITY},
-      {24 * 1024, true, {0.0, 0.0, 3.0, 0.0, 5.0, 6.0}, 0},
+      {"room", 1 << 20, false, host, hostThread, 0},
+      {"80 KB left", 80 * 1024, false, host, hostThread, TRANSCRIPT_CAPACITY},
+      {"24 KB left, no block", 24 * 1024, true, host, hostThread, 0},
+      {"another thread of ours", 1 << 20, false, ours, caller + 1, TRANSCRIPT_CAPACITY},
+      {"the calling thread", 1 << 20, false, ours, caller, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.stackRoom << " bytes of stack left"
-                                    << (c.failAllocations ? ", no block to be had" : ""));
+    SCOPED_TRACE(c.name);
     standin::Reset();
-    const hosttree::HostWindows host = hosttree::AddDockedHost(kHistory);
+    const hosttree::HostWindows windows =
+        hosttree::AddDockedHost(kHistory, c.process, c.thread);
     standin::SetStackRoom(c.stackRoom);
     standin::FailAllocations(c.failAllocations);
     for (uint32_t kind = 1; kind <= 6; ++kind) {
-      EXPECT_EQ(GetMassProp(host.frame, kind), c.answers[kind - 1]) << "kind " << kind;
+      const double expected = c.failAllocations ? fixed[kind - 1] : all[kind - 1];
+      EXPECT_EQ(GetMassProp(windows.frame, kind), expected) << "kind " << kind;
     }
     EXPECT_EQ(standin::LargestAllocation(), c.largestAllocation);
     EXPECT_EQ(standin::LiveAllocations(), 0);
