@@ -8,10 +8,12 @@ struct Slot {
   HWND hwnd;
   DWORD claimedBy;  // the claiming call's thread; 0: no claim
   char* left;
+  unsigned long leftAs;  // g_blocksLeft when |left| was left
 };
 
 // Zero-filled at load: no constructor runs, and the lock is SRWLOCK_INIT.
 Slot g_slots[LEFT_COPY_CONTROLS];
+unsigned long g_blocksLeft = 0;
 SRWLOCK g_lock = SRWLOCK_INIT;
 
 struct Locked {
@@ -35,20 +37,26 @@ Slot* SlotOf(HWND hwnd) {
 
 }  // namespace
 
-char* CopyLeftTo(HWND hwnd) {
+LeftCopy CopyLeftTo(HWND hwnd) {
   const Locked locked;
   const Slot* slot = SlotOf(hwnd);
-  return slot != nullptr && slot->claimedBy == 0 ? slot->left : nullptr;
+  if (slot == nullptr || slot->claimedBy != 0) return LeftCopy();
+  return {slot->left, slot->leftAs};
 }
 
-void GiveBackCaughtUp(HWND hwnd, char* block) {
-  if (block == nullptr) return;
+void GiveBackCaughtUp(HWND hwnd, const LeftCopy& seen) {
+  if (seen.block == nullptr) return;
   const Locked locked;
   Slot* slot = SlotOf(hwnd);
-  if (slot != nullptr && slot->claimedBy == 0 && slot->left == block) Free(slot);
+  // Another block may have been left since at the same address, by a call whose text
+  // message may still be on its way.
+  if (slot != nullptr && slot->claimedBy == 0 && slot->left == seen.block &&
+      slot->leftAs == seen.leftAs) {
+    Free(slot);
+  }
 }
 
-ClaimResult ClaimCopy(HWND hwnd, CopyClaim* claim, char** left) {
+ClaimResult ClaimCopy(HWND hwnd, CopyClaim* claim, LeftCopy* left) {
   const Locked locked;
   for (Slot& slot : g_slots) {
     if (slot.hwnd != nullptr && slot.claimedBy == 0 &&
@@ -62,12 +70,12 @@ ClaimResult ClaimCopy(HWND hwnd, CopyClaim* claim, char** left) {
                                                    : ClaimResult::kBusy;
   }
   if (slot != nullptr) {
-    *left = slot->left;
+    *left = {slot->left, slot->leftAs};
     return ClaimResult::kLeft;
   }
   slot = SlotOf(nullptr);
   if (slot == nullptr) return ClaimResult::kRefused;
-  *slot = {hwnd, GetCurrentThreadId(), nullptr};
+  *slot = {hwnd, GetCurrentThreadId(), nullptr, 0};
   *claim = {static_cast<int>(slot - g_slots), nullptr};
   return ClaimResult::kClaimed;
 }
@@ -82,4 +90,5 @@ void EndClaim(const CopyClaim& claim) {
   }
   slot.claimedBy = 0;
   slot.left = claim.left;
+  slot.leftAs = ++g_blocksLeft;
 }

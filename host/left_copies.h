@@ -18,6 +18,13 @@ struct CopyClaim {
   char* left = nullptr;  // the block this call leaves to the control, if any
 };
 
+/// A block seen left to a control; the count tells it from a later block at the same
+/// address.
+struct LeftCopy {
+  char* block = nullptr;  // null: none
+  unsigned long leftAs = 0;
+};
+
 /// How a claim on a control's one copy went.
 enum class ClaimResult {
   kClaimed,  ///< this call may hand the control a block
@@ -27,17 +34,17 @@ enum class ClaimResult {
              ///< room is left in the record
 };
 
-/// The block left to |hwnd|, or null; to give back with GiveBackCaughtUp once |hwnd| has
+/// The block left to |hwnd|, if any; to give back with GiveBackCaughtUp once |hwnd| has
 /// answered a message sent after this.
-char* CopyLeftTo(HWND hwnd);
+LeftCopy CopyLeftTo(HWND hwnd);
 
-/// Frees |block| if it is still left to |hwnd| (null: nothing to do).
-void GiveBackCaughtUp(HWND hwnd, char* block);
+/// Frees |seen|'s block if it is still the one left to |hwnd| (none: nothing to do).
+void GiveBackCaughtUp(HWND hwnd, const LeftCopy& seen);
 
 /// Claims |hwnd|'s one copy into |*claim|; on kLeft, |*left| is the block left to it.
 /// Blocks left to windows that are gone go back first: a window that is gone gets no
 /// more messages.
-ClaimResult ClaimCopy(HWND hwnd, CopyClaim* claim, char** left);
+ClaimResult ClaimCopy(HWND hwnd, CopyClaim* claim, LeftCopy* left);
 
 /// Ends |claim| (nothing when it holds no slot): the control keeps |claim.left| if any.
 void EndClaim(const CopyClaim& claim);

@@ -119,7 +119,7 @@ int32_t CopyWhole(HistoryChannel* channel, LRESULT chars, const AnsiCodePage& co
 // now, |*chars| then.
 bool ClaimOwnCopy(HistoryChannel* channel, LRESULT* chars, CopyClaim* claim) {
   for (;;) {
-    char* left = nullptr;
+    LeftCopy left;
     switch (ClaimCopy(channel->hwnd, claim, &left)) {
       case ClaimResult::kClaimed:
         return true;
@@ -143,7 +143,7 @@ int32_t Read(HistoryChannel* channel, char* transcript, int32_t capacity, bool n
              ReadReport* report) {
   // Seen before the length is asked: once the control has answered, it has handled every
   // message sent to it before, the text message that was handed this block included.
-  char* seenLeft = MayWriteLate(*channel) ? CopyLeftTo(channel->hwnd) : nullptr;
+  const LeftCopy seenLeft = MayWriteLate(*channel) ? CopyLeftTo(channel->hwnd) : LeftCopy();
   LRESULT chars = AskHistoryLength(channel);
   report->reportedChars = chars;
   // Nothing more to ask a control that did not answer, nor any block to hand it.

@@ -233,11 +233,12 @@ TEST_F(BoundedReadTest, PolledStalledControlOfTheCallersProcessGivesItsMemoryBac
   ASSERT_NE(own.frame(), nullptr);
   for (int i = 0; i < 3; ++i) ASSERT_EQ(library_(own.frame(), 1), kNewest.area);
   const SIZE_T before = HeapBusyBytes();
-  // One whole copy's block, the callers' transcripts in flight, and what the rich edit
-  // takes of the same heap while it answers: its text in UTF-16 to convert from.
+  // One whole copy's block, the callers' transcripts in flight, and what the window system
+  // and the rich edit take of the same heap while they answer a text message: the text in
+  // UTF-16, and a UTF-16 block of the copy's size that it is converted through.
   const SIZE_T copy = history.size() + history.size() / 8 + 1;
   constexpr int kCallers = 4;
-  const SIZE_T bound = copy + kCallers * 65000 + 2 * history.size() + 64 * 1024;
+  const SIZE_T bound = copy + kCallers * 65000 + 2 * history.size() + 2 * copy + 64 * 1024;
 
   own.HoldNextText(6000);
   struct Poll {
