@@ -5,14 +5,31 @@
 #include <string_view>
 
 #include "host/heap_block.h"
+#include "host/left_copies.h"
 #include "host/send_history_message.h"
 
 namespace {
 
-// The most bytes one character takes in the ANSI code page, which WM_GETTEXT converts to.
-unsigned long long BytesPerChar() {
+// The ANSI code page that WM_GETTEXT converts to, asked once per read.
+struct AnsiCodePage {
+  unsigned long long maxCharSize;  // the most bytes one character takes
+  BYTE leadBytes[MAX_LEADBYTES];   // first bytes of two-byte characters: ranges, 0-ended
+};
+
+AnsiCodePage AskAnsiCodePage() {
   CPINFO info;
-  return GetCPInfo(CP_ACP, &info) && info.MaxCharSize > 1 ? info.MaxCharSize : 1;
+  if (!GetCPInfo(CP_ACP, &info) || info.MaxCharSize <= 1) return {1, {}};
+  AnsiCodePage codePage = {info.MaxCharSize, {}};
+  std::memcpy(codePage.leadBytes, info.LeadByte, sizeof codePage.leadBytes);
+  return codePage;
+}
+
+bool IsLeadByte(const AnsiCodePage& codePage, char c) {
+  const BYTE byte = static_cast<BYTE>(c);
+  for (int i = 0; i + 1 < MAX_LEADBYTES && codePage.leadBytes[i] != 0; i += 2) {
+    if (byte >= codePage.leadBytes[i] && byte <= codePage.leadBytes[i + 1]) return true;
+  }
+  return false;
 }
 
 // A copy of |count| bytes into |capacity| (which counts the terminating zero) may have
@@ -34,29 +51,35 @@ int32_t Unanswered(char* transcript, int32_t capacity, ReadReport* report) {
   return 0;
 }
 
-// Where the newest whole lines of |text| that fit into |room| bytes begin: the first line
-// start (after a CR LF) from which they fit. A newest line longer than that begins them
-// itself, and gives as much of its start as fits.
-size_t NewestWholeLines(std::string_view text, size_t room) {
+// Where the newest |room| bytes of |text| begin: the answers stand at the text's end,
+// whatever its line ends and however long its lines. The start is a character's: in a
+// double-byte code page a byte's role depends on the bytes before it, so the walk starts
+// after the last CR or LF before the cut (never a character's second byte) and steps
+// over whole characters; one that straddles the cut is left out.
+size_t NewestBytes(std::string_view text, size_t room, const AnsiCodePage& codePage) {
   if (text.size() <= room) return 0;
   const size_t oldest = text.size() - room;  // the first byte that may stay
-  const size_t crlf = text.find("\r\n", oldest >= 2 ? oldest - 2 : 0);
-  if (crlf != std::string_view::npos && crlf + 2 != text.size()) return crlf + 2;
-  const size_t last = text.substr(0, oldest).rfind("\r\n");
-  return last == std::string_view::npos ? 0 : last + 2;
+  if (codePage.maxCharSize < 2) return oldest;
+  const size_t lineEnd = text.find_last_of("\r\n", oldest - 1);
+  size_t at = lineEnd == std::string_view::npos ? 0 : lineEnd + 1;
+  while (at < oldest) at += IsLeadByte(codePage, text[at]) ? 2 : 1;
+  return std::min(at, text.size());
 }
 
-// The whole text of |chars| characters (of at most |perChar| bytes) into a block of its
-// own, then its newest whole lines that fit; -1 when there is no block or no answer, or the
-// text outgrew its room twice. The answers stand at the history's end, and WM_GETTEXT
-// copies from its start.
+// The whole text of |chars| characters into a block of its own, then its newest bytes
+// that fit; -1 when there is no block or no answer, or the text outgrew its room twice.
+// The answers stand at the history's end, and WM_GETTEXT copies from its start.
 //
 // The lines are not read one by one with EM_GETLINE: across processes Wine 8 answers that
 // message with a reply of the wrong size now and then, and the host's process dies of it
 // ("wine client error: partial write"), while one WM_GETTEXT of millions of characters
 // comes across intact.
-int32_t CopyWhole(HistoryChannel* channel, LRESULT chars, unsigned long long perChar,
-                  char* transcript, int32_t capacity, ReadReport* report) {
+//
+// A block that a failed send may have left to the control goes to |claim|.
+int32_t CopyWhole(HistoryChannel* channel, LRESULT chars, const AnsiCodePage& codePage,
+                  CopyClaim* claim, char* transcript, int32_t capacity,
+                  ReadReport* report) {
+  const unsigned long long perChar = codePage.maxCharSize;
   for (int copy = 0; copy < 2; ++copy) {
     if (copy > 0) {
       report->grew = true;
@@ -72,14 +95,17 @@ int32_t CopyWhole(HistoryChannel* channel, LRESULT chars, unsigned long long per
     LRESULT copied = 0;
     if (!SendHistoryMessage(channel, WM_GETTEXT, static_cast<WPARAM>(bytes),
                             reinterpret_cast<LPARAM>(block.bytes), &copied)) {
-      if (MayWriteLate(*channel)) block.LeaveToControl();
+      if (MayWriteLate(*channel)) {
+        claim->left = block.bytes;
+        block.LeaveToControl();
+      }
       return -1;
     }
     const LRESULT n = std::clamp<LRESULT>(copied, 0, static_cast<LRESULT>(bytes - 1));
     if (MayBeCut(n, bytes, perChar)) continue;  // grew by more than its room
     const std::string_view whole(block.bytes, static_cast<size_t>(n));
     const size_t room = static_cast<size_t>(capacity - 1);  // still ends in a zero byte
-    const size_t from = NewestWholeLines(whole, room);
+    const size_t from = NewestBytes(whole, room, codePage);
     const size_t length = std::min(whole.size() - from, room);
     std::memcpy(transcript, whole.data() + from, length);
     return static_cast<int32_t>(length);
@@ -87,14 +113,46 @@ int32_t CopyWhole(HistoryChannel* channel, LRESULT chars, unsigned long long per
   return -1;
 }
 
+// Claims for this call the one copy that a control of another thread of our process may
+// be left; false when the call may hand it none. A block left to the control by a call
+// that ended after ours began goes back once the control has answered a length asked
+// now, |*chars| then.
+bool ClaimOwnCopy(HistoryChannel* channel, LRESULT* chars, CopyClaim* claim) {
+  for (;;) {
+    LeftCopy left;
+    switch (ClaimCopy(channel->hwnd, claim, &left)) {
+      case ClaimResult::kClaimed:
+        return true;
+      case ClaimResult::kRefused:
+        return false;
+      case ClaimResult::kLeft:
+        *chars = AskHistoryLength(channel);
+        if (*chars < 0) return false;
+        GiveBackCaughtUp(channel->hwnd, left);
+        break;
+      case ClaimResult::kBusy:
+        // Another call's copy is under way, within that call's budget.
+        if (RemainingMs(*channel->budget) == 0) return false;
+        Sleep(1);
+        break;
+    }
+  }
+}
+
 int32_t Read(HistoryChannel* channel, char* transcript, int32_t capacity, bool needsText,
              ReadReport* report) {
+  // Seen before the length is asked: once the control has answered, it has handled every
+  // message sent to it before, the text message that was handed this block included.
+  const LeftCopy seenLeft = MayWriteLate(*channel) ? CopyLeftTo(channel->hwnd) : LeftCopy();
   LRESULT chars = AskHistoryLength(channel);
   report->reportedChars = chars;
-  if (chars < 0) chars = 0;
+  // Nothing more to ask a control that did not answer, nor any block to hand it.
+  if (chars < 0) return Unanswered(transcript, capacity, report);
+  GiveBackCaughtUp(channel->hwnd, seenLeft);
   // Fits: the whole text and a character more, so that a copy that fills the buffer
   // tells that the text went on.
-  const unsigned long long perChar = BytesPerChar();
+  const AnsiCodePage codePage = AskAnsiCodePage();
+  const unsigned long long perChar = codePage.maxCharSize;
   const bool fits = (static_cast<unsigned long long>(chars) + 1) * perChar <
                     static_cast<unsigned long long>(capacity);
   if (fits && !MayWriteLate(*channel)) {
@@ -120,7 +178,13 @@ int32_t Read(HistoryChannel* channel, char* transcript, int32_t capacity, bool n
   // A control of another thread of our own process copies into a block that can be left
   // to it, also when the text would fit our buffer.
   report->way = ReadReport::Way::kWholeCopy;
-  const int32_t copied = CopyWhole(channel, chars, perChar, transcript, capacity, report);
+  CopyClaim claim;
+  if (MayWriteLate(*channel) && !ClaimOwnCopy(channel, &chars, &claim)) {
+    return Unanswered(transcript, capacity, report);
+  }
+  const int32_t copied =
+      CopyWhole(channel, chars, codePage, &claim, transcript, capacity, report);
+  EndClaim(claim);
   if (copied < 0) return Unanswered(transcript, capacity, report);
   return copied;
 }

@@ -16,7 +16,7 @@ struct ReadReport {
   enum class Way {
     kWhole,      // a history that fits, in one WM_GETTEXT
     kNothing,    // a long history of a kind that needs no text: nothing read
-    kWholeCopy,  // copied whole into a block of its own, its newest lines kept
+    kWholeCopy,  // copied whole into a block of its own, its newest bytes kept
   };
   LRESULT reportedChars = 0;  // the wide WM_GETTEXTLENGTH; -1 when unanswered
   Way way = Way::kWhole;
@@ -32,8 +32,8 @@ struct ReadReport {
 /// rest stays zero. What it hands on ends where the control's text ended when it was
 /// copied: a copy that may have been cut short is never analysed. A history whose 8-bit
 /// form may not fit is long: it is copied whole into a block of the call's own and gives
-/// its newest whole lines that fit, unless |needsText| is false (a kind whose answer is
-/// fixed): then nothing is read. A window that is gone, does not answer within the
+/// its newest bytes that fit, from a character's start, whatever its line ends, unless
+/// |needsText| is false (a kind whose answer is fixed): then nothing is read. A window that is gone, does not answer within the
 /// call's |budget| (null: one that starts now), or whose copy cannot be allocated gives 0
 /// and leaves the transcript all zero.
 int32_t ReadTranscript(HWND hwndHistory, char* transcript, int32_t capacity, bool needsText,

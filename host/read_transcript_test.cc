@@ -5,9 +5,11 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "host/left_copies.h"
 #include "host/send_history_message.h"
 #include "query/transcript.h"
 #include "testing/standin/host_tree.h"
@@ -109,6 +111,61 @@ TEST_F(ReadTranscriptTest, EveryMessageToAnotherProcessIsBoundedAndAbortsIfHung)
   }
 }
 
+// The hung test refuses at once a thread that has fetched no message for 5 s, also one
+// just woken from a long idle: the message is asked again without the test, waiting a
+// second at most, so a host that answers is read and a hung one costs that second.
+TEST_F(ReadTranscriptTest, SendRefusedAsHungIsAskedAgainWithoutTheHungTest) {
+  struct Case {
+    const char* name;
+    DWORD process;
+    DWORD thread;
+    UINT flags;   // of a first try
+    bool onText;  // the refusal meets the text message, not the length
+    bool hung;    // the thread does not answer the second try either
+  };
+  const Case cases[] = {
+      {"woken host, the length refused", standin::kHostProcess, standin::kHostThread,
+       SMTO_BLOCK | SMTO_ABORTIFHUNG, false, false},
+      {"woken host, the text refused", standin::kHostProcess, standin::kHostThread,
+       SMTO_BLOCK | SMTO_ABORTIFHUNG, true, false},
+      {"woken thread of our own process", standin::kCallerProcess,
+       standin::kCallerThread + 1, SMTO_ABORTIFHUNG, false, false},
+      {"hung host", standin::kHostProcess, standin::kHostThread,
+       SMTO_BLOCK | SMTO_ABORTIFHUNG, false, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    standin::Reset();
+    const hosttree::HostWindows host =
+        hosttree::AddDockedHost("Area = 2.5 (", c.process, c.thread);
+    const HWND history = host.history;
+    standin::Behaviour& behaviour = standin::BehaviourOf(history);
+    behaviour.hung = c.hung;
+    if (c.onText) {
+      behaviour.onMessage = [history](UINT msg, WPARAM) {
+        if (msg == WM_GETTEXTLENGTH) standin::BehaviourOf(history).hungTestRefusals = 1;
+      };
+    } else {
+      behaviour.hungTestRefusals = c.hung ? 1000 : 1;
+    }
+    const DWORD start = standin::Now();
+    Buffer buffer;
+    const int32_t length = Read(history, &buffer);
+    EXPECT_EQ(buffer.Text(static_cast<size_t>(length)), c.hung ? "" : "Area = 2.5 (");
+    if (c.hung) {
+      EXPECT_EQ(Since(start), 1000u);
+    }
+    // The refused message, then the same without the hung test, waiting a second at most.
+    const std::vector<standin::Call> sends = hosttree::Sends();
+    const size_t refused = c.onText ? 1 : 0;
+    ASSERT_GT(sends.size(), refused + 1);
+    EXPECT_EQ(sends[refused].flags, c.flags);
+    EXPECT_EQ(sends[refused + 1].msg, sends[refused].msg);
+    EXPECT_EQ(sends[refused + 1].flags, c.flags & ~UINT{SMTO_ABORTIFHUNG});
+    EXPECT_EQ(sends[refused + 1].timeoutMs, 1000u);
+  }
+}
+
 TEST_F(ReadTranscriptTest, MissingOrHungControlGivesAnEmptyTranscript) {
   struct Failure {
     const char* name;
@@ -117,9 +174,10 @@ TEST_F(ReadTranscriptTest, MissingOrHungControlGivesAnEmptyTranscript) {
     size_t sends;
   };
   const Failure failures[] = {
-      {"no control", [](const hosttree::HostWindows&) {}, true, 2},
+      // A length unanswered ends the read: there is nothing to ask for.
+      {"no control", [](const hosttree::HostWindows&) {}, true, 1},
       {"control gone",
-       [](const hosttree::HostWindows& h) { standin::RemoveWindow(h.history); }, false, 2},
+       [](const hosttree::HostWindows& h) { standin::RemoveWindow(h.history); }, false, 1},
       // The first wait spends the call's budget: nothing more is sent.
       {"host hung",
        [](const hosttree::HostWindows& h) { standin::BehaviourOf(h.history).hung = true; },
@@ -247,23 +305,25 @@ TEST_F(ReadTranscriptTest, NoMoreThanTheMessageLimitWhateverTheControlAnswers) {
   EXPECT_EQ(hosttree::Sends().size(), static_cast<size_t>(HISTORY_MESSAGE_LIMIT));
 }
 
-// ---- Long histories: one copy of the whole text, and its newest whole lines.
+// ---- Long histories: one copy of the whole text, and its newest bytes.
 
-constexpr size_t kLineRoom = TRANSCRIPT_CAPACITY - 1;
+constexpr size_t kRoom = TRANSCRIPT_CAPACITY - 1;
 
 // A whole copy's block: the text's size and room to grow, an eighth of it or 4 KB.
 size_t WithRoom(size_t bytes) { return bytes + std::max<size_t>(4096, bytes / 8); }
 
-// The longest end of |text| that starts at a line (after a CR LF) and holds at most
-// kLineRoom bytes; when the newest line alone is longer, its first kLineRoom bytes.
-std::string NewestWholeLines(const std::string& text) {
-  if (text.size() <= kLineRoom) return text;
-  const size_t from = text.size() - kLineRoom;
-  const size_t crlf = text.find("\r\n", from - 2);
-  if (crlf != std::string::npos && crlf + 2 != text.size()) return text.substr(crlf + 2);
-  const size_t last = text.rfind("\r\n", from - 1);
-  const size_t start = last == std::string::npos ? 0 : last + 2;
-  return text.substr(start, kLineRoom);
+// The last kRoom bytes of |text| (in a code page of one byte a character).
+std::string NewestBytes(const std::string& text) {
+  return text.size() <= kRoom ? text : text.substr(text.size() - kRoom);
+}
+
+// |text| with each CR LF written as |lineEnd|.
+std::string WithLineEnds(std::string text, const std::string& lineEnd) {
+  for (size_t at = text.find("\r\n"); at != std::string::npos;
+       at = text.find("\r\n", at + lineEnd.size())) {
+    text.replace(at, 2, lineEnd);
+  }
+  return text;
 }
 
 // The read gave a newest part of |text| that begins at a line, or a display line.
@@ -286,9 +346,9 @@ TEST_F(ReadTranscriptTest, KindsWithoutALabelReadNothingOfALongHistory) {
 }
 
 // One WM_GETTEXT copies the whole text into a block of the call's own, freed before it
-// returns, and the newest whole lines that fit go on; no line message is sent, whatever
-// the control would answer to one.
-TEST_F(ReadTranscriptTest, LongHistoryIsCopiedWholeAndGivesItsNewestWholeLines) {
+// returns, and its newest bytes that fit go on, whatever its line ends and however long
+// its lines; no line message is sent, whatever the control would answer to one.
+TEST_F(ReadTranscriptTest, LongHistoryIsCopiedWholeAndGivesItsNewestBytes) {
   struct Case {
     const char* name;
     std::string text;
@@ -318,6 +378,14 @@ TEST_F(ReadTranscriptTest, LongHistoryIsCopiedWholeAndGivesItsNewestWholeLines) 
        [](HWND history) { standin::BehaviourOf(history).wrapWidth = 16; }},
       {"the newest line longer than the transcript",
        "Area = 1 (\r\n" + std::string(100000, 'L') + "Area = 7.25 (newest)", none},
+      {"one line, no line end", "Area = 1 " + std::string(70000, 'x') + " Area = 2", none},
+      {"the newest line start after the newest label",
+       "Area = 1.5\r\nArea = 9 " + std::string(70000, 'x') + " Area = 2\r\nCommand: ",
+       none},
+      {"lines that end in LF alone",
+       WithLineEnds(ResultLines(100000, "Area = 7.25 (newest)\r\n"), "\n"), none},
+      {"lines that end in CR alone",
+       WithLineEnds(ResultLines(100000, "Area = 7.25 (newest)\r\n"), "\r"), none},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -326,7 +394,7 @@ TEST_F(ReadTranscriptTest, LongHistoryIsCopiedWholeAndGivesItsNewestWholeLines) 
     c.arrange(host.history);
     Buffer buffer;
     const int32_t length = Read(host.history, &buffer);
-    const std::string expected = NewestWholeLines(c.text);
+    const std::string expected = NewestBytes(c.text);
     EXPECT_EQ(length, static_cast<int32_t>(expected.size()));
     EXPECT_TRUE(buffer.Text(expected.size()) == expected);
     EXPECT_TRUE(buffer.ZeroFrom(expected.size()));
@@ -351,8 +419,43 @@ TEST_F(ReadTranscriptTest, WholeCopyForADoubleByteCodePageHasRoomForTwoBytesACha
   standin::BehaviourOf(host.history).reportedLength = chars;
   Buffer buffer;
   const int32_t length = Read(host.history, &buffer);
-  EXPECT_TRUE(buffer.Text(static_cast<size_t>(length)) == NewestWholeLines(text));
+  EXPECT_TRUE(buffer.Text(static_cast<size_t>(length)) == NewestBytes(text));
   EXPECT_EQ(hosttree::Sends().back().wParam, WithRoom(static_cast<size_t>(2 * chars + 1)));
+}
+
+// In a double-byte code page the newest bytes begin at a character: where the cut falls
+// on a character's second byte, that character is left out. Each character here is
+// 0x81 0x81, whose second byte could also begin one: only a walk from a known start (a
+// line end, or the text's start) tells which it is.
+TEST_F(ReadTranscriptTest, NewestBytesBeginAtACharacterInADoubleByteCodePage) {
+  struct Case {
+    const char* name;
+    std::string before;  // single-byte text ahead of 40,000 two-byte characters
+    std::string after;   // single-byte text after them
+    size_t skipped;      // bytes of the newest kRoom left out
+  };
+  // kRoom is odd: an odd count of bytes after the characters puts the cut on a first byte.
+  const Case cases[] = {
+      {"cut on a first byte, after a line end", "Area = 1 (\r\nab", " Area = 2 (", 0},
+      {"cut on a second byte, after a line end", "Area = 1 (\r\na", " Area = 2 ( ", 1},
+      {"cut on a first byte, after a CR alone", "Area = 1 (\ra", " Area = 2 (", 0},
+      {"cut on a second byte, no line end at all", "Area = 1 (", " Area = 2 ( ", 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    standin::Reset();
+    standin::SetAnsiMaxCharSize(2);
+    std::string text = c.before;
+    for (int i = 0; i < 40000; ++i) text += "\x81\x81";
+    text += c.after;
+    const hosttree::HostWindows host = hosttree::AddDockedHost(text);
+    Buffer buffer;
+    const int32_t length = Read(host.history, &buffer);
+    const std::string expected = text.substr(text.size() - kRoom + c.skipped);
+    EXPECT_EQ(length, static_cast<int32_t>(expected.size()));
+    EXPECT_TRUE(buffer.Text(expected.size()) == expected);
+    EXPECT_TRUE(buffer.ZeroFrom(expected.size()));
+  }
 }
 
 TEST_F(ReadTranscriptTest, FailedAllocationGivesAnEmptyTranscript) {
@@ -404,7 +507,7 @@ TEST_F(ReadTranscriptTest, ControlOfTheCallersOwnProcessIsBoundedAndNeverGetsOur
     EXPECT_LE(Since(start), HISTORY_CALL_BUDGET_MS);
     if (c.answers) {
       ExpectNewestPartOf(c.text, buffer, length);
-      EXPECT_EQ(buffer.Text(static_cast<size_t>(length)), NewestWholeLines(c.text));
+      EXPECT_EQ(buffer.Text(static_cast<size_t>(length)), NewestBytes(c.text));
       EXPECT_EQ(standin::LiveAllocations(), 0);
     } else {
       EXPECT_EQ(length, 0);
@@ -425,6 +528,111 @@ TEST_F(ReadTranscriptTest, ControlOfTheCallersOwnProcessIsBoundedAndNeverGetsOur
       }
     }
   }
+}
+
+// ---- Blocks left to a control of another thread of the caller's process.
+
+// A control of another thread of ours whose thread answers lengths but leaves each text
+// message until the wait has run out, then writes it late, until it catches up.
+struct StallingOwnControl {
+  hosttree::HostWindows host;
+  explicit StallingOwnControl(const std::string& text)
+      : host(hosttree::AddDockedHost(text, standin::kCallerProcess,
+                                     standin::kCallerThread + 1)) {
+    standin::BehaviourOf(host.history).stallsOn = WM_GETTEXT;
+  }
+  void CatchUp() const { standin::BehaviourOf(host.history).stallsOn = 0; }
+  std::string Read(Buffer* buffer) const {
+    const int32_t length =
+        ReadTranscript(host.history, buffer->data(), TRANSCRIPT_CAPACITY, true);
+    return buffer->Text(static_cast<size_t>(length));
+  }
+};
+
+// The block a timed-out text leaves to the control goes back at the first later call that
+// the control answers, before which it has written into it; at most one stays left to a
+// control while it lags, however often it is asked.
+TEST_F(ReadTranscriptTest, BlockLeftToAControlOfOurProcessGoesBackOnceItCaughtUp) {
+  const StallingOwnControl own(ResultLines(30000, "Area = 7.25 (newest)"));
+  Buffer buffer;
+  for (int call = 0; call < 5; ++call) {
+    SCOPED_TRACE(call);
+    EXPECT_EQ(own.Read(&buffer), "");
+    EXPECT_EQ(standin::LiveAllocations(), 1);
+    EXPECT_TRUE(standin::LateWritesLandInLiveBlocks());
+  }
+  EXPECT_EQ(standin::LateWrites(), 5);
+  own.CatchUp();
+  EXPECT_TRUE(own.Read(&buffer) == standin::Text(own.host.history));
+  EXPECT_EQ(standin::LiveAllocations(), 0);
+  EXPECT_TRUE(standin::LateWritesLandInLiveBlocks());
+}
+
+// A length that goes unanswered hands the control nothing, so nothing is left to it; a
+// block left before stays until the control answers again.
+TEST_F(ReadTranscriptTest, UnansweredLengthLeavesNothingToAControlOfOurProcess) {
+  const StallingOwnControl own("Area = 2.5 (");
+  Buffer buffer;
+  EXPECT_EQ(own.Read(&buffer), "");
+  ASSERT_EQ(standin::LiveAllocations(), 1);
+  standin::BehaviourOf(own.host.history).hung = true;
+  for (int call = 0; call < 5; ++call) EXPECT_EQ(own.Read(&buffer), "");
+  EXPECT_EQ(standin::LiveAllocations(), 1);
+  EXPECT_EQ(standin::LargestAllocation(), WithRoom(13));
+  EXPECT_EQ(standin::LateWrites(), 1);
+  standin::BehaviourOf(own.host.history).hung = false;
+  own.CatchUp();
+  EXPECT_EQ(own.Read(&buffer), "Area = 2.5 (");
+  EXPECT_EQ(standin::LiveAllocations(), 0);
+  EXPECT_TRUE(standin::LateWritesLandInLiveBlocks());
+}
+
+// The record of blocks left holds LEFT_COPY_CONTROLS controls: a control that finds no
+// room answers as unanswered and is handed nothing, until a control's window is gone.
+TEST_F(ReadTranscriptTest, BlocksLeftToControlsOfOurProcessAreBoundedInNumber) {
+  std::vector<std::unique_ptr<StallingOwnControl>> controls;
+  Buffer buffer;
+  for (int i = 0; i < LEFT_COPY_CONTROLS; ++i) {
+    controls.push_back(std::make_unique<StallingOwnControl>("Area = 2.5 ("));
+    EXPECT_EQ(controls.back()->Read(&buffer), "");
+  }
+  EXPECT_EQ(standin::LiveAllocations(), LEFT_COPY_CONTROLS);
+  const StallingOwnControl another("Area = 4.5 (");
+  another.CatchUp();
+  EXPECT_EQ(another.Read(&buffer), "");
+  EXPECT_EQ(standin::LiveAllocations(), LEFT_COPY_CONTROLS);
+  standin::RemoveWindow(controls.front()->host.history);
+  EXPECT_EQ(another.Read(&buffer), "Area = 4.5 (");
+  EXPECT_EQ(standin::LiveAllocations(), LEFT_COPY_CONTROLS - 1);
+  // The rest catch up and give theirs back.
+  for (size_t i = 1; i < controls.size(); ++i) {
+    controls[i]->CatchUp();
+    EXPECT_EQ(controls[i]->Read(&buffer), "Area = 2.5 (");
+  }
+  EXPECT_EQ(standin::LiveAllocations(), 0);
+}
+
+// A call made from inside another call's wait on the same thread (a window procedure of
+// the caller's that the control's thread sends to) finds the control claimed by its own
+// thread: it answers as unanswered at once instead of waiting for itself.
+TEST_F(ReadTranscriptTest, CallFromInsideACallsWaitOnTheSameControlEndsAtOnce) {
+  const hosttree::HostWindows host = hosttree::AddDockedHost(
+      "Area = 2.5 (", standin::kCallerProcess, standin::kCallerThread + 1);
+  const HWND history = host.history;
+  int32_t inner = -1;
+  DWORD innerMs = 0;
+  standin::BehaviourOf(history).onMessage = [&](UINT msg, WPARAM) {
+    if (msg != WM_GETTEXT || inner != -1) return;
+    const DWORD start = standin::Now();
+    Buffer innerBuffer;
+    inner = ReadTranscript(history, innerBuffer.data(), TRANSCRIPT_CAPACITY, true);
+    innerMs = Since(start);
+  };
+  Buffer buffer;
+  EXPECT_EQ(buffer.Text(static_cast<size_t>(Read(history, &buffer))), "Area = 2.5 (");
+  EXPECT_EQ(inner, 0);
+  EXPECT_EQ(innerMs, 0u);
+  EXPECT_EQ(standin::LiveAllocations(), 0);
 }
 
 TEST_F(ReadTranscriptTest, WholeCopyUnansweredGivesAnEmptyTranscript) {
@@ -502,7 +710,7 @@ TEST_F(ReadTranscriptTest, HistoryChangingBetweenTheMessagesIsNeverCut) {
     const int32_t length = Read(history, &buffer);
     if (c.answers) {
       EXPECT_EQ(buffer.Text(static_cast<size_t>(length)),
-                NewestWholeLines(standin::Text(history)));
+                NewestBytes(standin::Text(history)));
     } else {
       EXPECT_EQ(length, 0);
     }

@@ -1,5 +1,7 @@
 #include "host/send_history_message.h"
 
+#include <algorithm>
+
 namespace {
 
 // Across processes the waits block: a message sent to the calling thread meanwhile (one
@@ -9,9 +11,23 @@ namespace {
 // Within the caller's process the control's thread may itself be sending to the calling
 // thread when the call begins; blocking there would hold both until the budget ran out.
 UINT WaitFlags(Delivery delivery) {
-  // SMTO_ABORTIFHUNG: no wait at all for a thread the system already counts as hung.
+  // SMTO_ABORTIFHUNG: a thread the system already counts as hung is refused at once, and
+  // asked once more for a short while only.
   return delivery == Delivery::kOtherProcess ? SMTO_BLOCK | SMTO_ABORTIFHUNG
                                              : SMTO_ABORTIFHUNG;
+}
+
+// Once more without the hung test, for a thread it refused: at most this long, within
+// the call's budget.
+constexpr DWORD kHungRetryMs = 1000;
+
+bool SendTimeout(const HistoryChannel& channel, bool wide, UINT msg, WPARAM wParam,
+                 LPARAM lParam, UINT flags, DWORD timeoutMs, DWORD_PTR* result) {
+  const LRESULT sent = wide ? SendMessageTimeoutW(channel.hwnd, msg, wParam, lParam, flags,
+                                                  timeoutMs, result)
+                            : SendMessageTimeoutA(channel.hwnd, msg, wParam, lParam, flags,
+                                                  timeoutMs, result);
+  return sent != 0;
 }
 
 bool Send(HistoryChannel* channel, bool wide, UINT msg, WPARAM wParam, LPARAM lParam,
@@ -25,15 +41,25 @@ bool Send(HistoryChannel* channel, bool wide, UINT msg, WPARAM wParam, LPARAM lP
                    : SendMessageA(channel->hwnd, msg, wParam, lParam);
     return true;
   }
-  const DWORD remaining = RemainingMs(*budget);
+  DWORD remaining = RemainingMs(*budget);
   if (remaining == 0) return false;
   const UINT flags = WaitFlags(channel->delivery);
   DWORD_PTR result = 0;
-  const LRESULT sent = wide ? SendMessageTimeoutW(channel->hwnd, msg, wParam, lParam, flags,
-                                                  remaining, &result)
-                            : SendMessageTimeoutA(channel->hwnd, msg, wParam, lParam, flags,
-                                                  remaining, &result);
-  if (sent == 0) return false;
+  SetLastError(0);
+  if (!SendTimeout(*channel, wide, msg, wParam, lParam, flags, remaining, &result)) {
+    // A timeout with time left is the hung test's refusal. It also refuses a thread that
+    // idled 5 s in its message loop and has just been woken, until it fetches its next
+    // message: of callers arriving together most are refused at once (52 to 62 of 64
+    // under Wine), and without the test each gets its answer.
+    if (GetLastError() != ERROR_TIMEOUT || budget->messagesLeft <= 0) return false;
+    remaining = RemainingMs(*budget);
+    if (remaining == 0) return false;
+    --budget->messagesLeft;
+    if (!SendTimeout(*channel, wide, msg, wParam, lParam, flags & ~UINT{SMTO_ABORTIFHUNG},
+                     std::min(remaining, kHungRetryMs), &result)) {
+      return false;
+    }
+  }
   *answer = static_cast<LRESULT>(result);
   return true;
 }
@@ -44,14 +70,15 @@ bool Send(HistoryChannel* channel, bool wide, UINT msg, WPARAM wParam, LPARAM lP
 // marshalled), and handles the message whenever it gets round to it, also after a
 // timed-out send has returned. Across processes the system copies the answer into our
 // buffer only while we wait.
-HistoryChannel OpenHistoryChannel(HWND hwnd, CallBudget* budget) {
+Delivery DeliveryTo(HWND hwnd) {
   DWORD processId = 0;
   const DWORD threadId = GetWindowThreadProcessId(hwnd, &processId);
-  Delivery delivery = Delivery::kOtherProcess;
-  if (threadId != 0 && processId == GetCurrentProcessId()) {
-    delivery = threadId == GetCurrentThreadId() ? Delivery::kDirect : Delivery::kOwnProcess;
-  }
-  return {hwnd, delivery, budget};
+  if (threadId == 0 || processId != GetCurrentProcessId()) return Delivery::kOtherProcess;
+  return threadId == GetCurrentThreadId() ? Delivery::kDirect : Delivery::kOwnProcess;
+}
+
+HistoryChannel OpenHistoryChannel(HWND hwnd, CallBudget* budget) {
+  return {hwnd, DeliveryTo(hwnd), budget};
 }
 
 bool SendHistoryMessage(HistoryChannel* channel, UINT msg, WPARAM wParam, LPARAM lParam,
@@ -64,5 +91,5 @@ bool SendHistoryMessage(HistoryChannel* channel, UINT msg, WPARAM wParam, LPARAM
 LRESULT AskHistoryLength(HistoryChannel* channel) {
   LRESULT length = 0;
   if (!Send(channel, true, WM_GETTEXTLENGTH, 0, 0, &length)) return -1;
-  return length;
+  return length < 0 ? 0 : length;  // no text has a negative length
 }

@@ -19,6 +19,9 @@ struct HistoryChannel {
   CallBudget* budget;
 };
 
+/// How messages reach |hwnd| (null allowed: as across processes).
+Delivery DeliveryTo(HWND hwnd);
+
 /// How messages reach |hwnd| (null allowed), spending from |budget|.
 HistoryChannel OpenHistoryChannel(HWND hwnd, CallBudget* budget);
 
@@ -34,8 +37,8 @@ inline bool MayWriteLate(const HistoryChannel& channel) {
 bool SendHistoryMessage(HistoryChannel* channel, UINT msg, WPARAM wParam, LPARAM lParam,
                         LRESULT* answer);
 
-/// The control's text length in characters (WM_GETTEXTLENGTH in its wide form), or -1
-/// as for a failed send.
+/// The control's text length in characters (WM_GETTEXTLENGTH in its wide form; a
+/// negative answer as 0), or -1 for a failed send.
 LRESULT AskHistoryLength(HistoryChannel* channel);
 
 #endif  // MASSPROP_HOST_SEND_HISTORY_MESSAGE_H_

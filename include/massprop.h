@@ -58,10 +58,17 @@ enum {
  *  and 6 answer their fixed value. stdcall (on x86-64 the one calling convention),
  *  undecorated export at ordinal 1; may be called from several threads at once. Uses
  *  about 66 KB of the caller's stack where at least 88 KB are left; with less room,
- *  under 2 KB of stack and a 65,000-byte block of the process heap. A history longer
- *  than 64,998 characters (half that in a double-byte code page), asked for kind 1, 2
- *  or 4, is copied whole into a block of the process heap too (at most 32 MiB); every
- *  block is freed before the call returns. */
+ *  about 1.5 KB of stack (1,264 and 1,487 bytes measured under Wine, 32- and 64-bit) and
+ *  a 65,000-byte block of the process heap; a thread needs at least 24 KB of stack left.
+ *  A history longer than 64,998 characters (half that in a double-byte code page), asked
+ *  for kind 1, 2 or 4, is copied whole into a block of the process heap too (at most
+ *  32 MiB); every block is freed before the call returns.
+ *  A host on another thread of the caller's own process is copied into heap blocks
+ *  whatever the stack left: while the call waits for it, the calling thread's window
+ *  procedures may run (messages other threads send to it are handled), and the call
+ *  lasts as long as they do; they keep the caller's stack, less about 1 KB. When that
+ *  host does not answer in time, its copy is left to it until a later call that it
+ *  answers, at most one copy per host. */
 double WINAPI GetMassProp(HWND hwndParent, unsigned int kind);
 
 /** The type of GetMassProp, for callers that find it with GetProcAddress. */

@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "host/heap_block.h"
+#include "host/send_history_message.h"
 #include "query/convert_number_text.h"
 #include "query/extract_value_text.h"
 #include "query/find_substring.h"
@@ -30,25 +31,22 @@ size_t StackRoom() {
   return address > bottom ? static_cast<size_t>(address - bottom) : 0;
 }
 
-// The query's work, reading the history into |transcript| (TRANSCRIPT_CAPACITY zero
-// bytes). Null: there is no room for it, and the history answers as one that could not be
-// read.
-double Answer(HWND hwndParent, uint32_t kind, char* transcript, QueryTrace* trace) {
+// The query's work on the history control the lookup found, reading it into |transcript|
+// (TRANSCRIPT_CAPACITY zero bytes). Null: there is no room for it, and the history answers
+// as one that could not be read.
+double Answer(HWND hwndHistory, uint32_t kind, CallBudget* budget, char* transcript,
+              QueryTrace* trace) {
   char numberText[NUMBER_TEXT_CAPACITY];
   std::memset(numberText, 0, sizeof numberText);
 
-  // Every kind looks the control up and reads it, also those whose answer is fixed; of a
-  // long history only the kinds with a label need the text.
+  // Every kind reads the control, also those whose answer is fixed; of a long history
+  // only the kinds with a label need the text.
   const char* label = LabelOfKind(kind);
-  HistoryLookup* lookup = trace != nullptr ? &trace->lookup : nullptr;
   ReadReport* report = trace != nullptr ? &trace->read : nullptr;
-  // The lookups and the messages spend one budget.
-  CallBudget budget = StartCallBudget();
-  const HWND hwndHistory = LocateCommandHistory(hwndParent, lookup, &budget);
   int32_t length = 0;
   if (transcript != nullptr) {
     length = ReadTranscript(hwndHistory, transcript, TRANSCRIPT_CAPACITY, label != nullptr,
-                            report, &budget);
+                            report, budget);
   } else if (report != nullptr) {
     report->answered = false;
   }
@@ -71,24 +69,35 @@ double Answer(HWND hwndParent, uint32_t kind, char* transcript, QueryTrace* trac
 
 // The transcript in a frame of its own, which a call that keeps it on the heap never
 // enters; it dies with the frame.
-__attribute__((noinline)) double AnswerOnStack(HWND hwndParent, uint32_t kind,
-                                               QueryTrace* trace) {
+__attribute__((noinline)) double AnswerOnStack(HWND hwndHistory, uint32_t kind,
+                                               CallBudget* budget, QueryTrace* trace) {
   char transcript[TRANSCRIPT_CAPACITY];
   std::memset(transcript, 0, sizeof transcript);
-  return Answer(hwndParent, kind, transcript, trace);
+  return Answer(hwndHistory, kind, budget, transcript, trace);
 }
 
-double AnswerInHeapBlock(HWND hwndParent, uint32_t kind, QueryTrace* trace) {
+double AnswerInHeapBlock(HWND hwndHistory, uint32_t kind, CallBudget* budget,
+                         QueryTrace* trace) {
   const HeapBlock block(TRANSCRIPT_CAPACITY, HEAP_ZERO_MEMORY);
-  return Answer(hwndParent, kind, block.bytes, trace);
+  return Answer(hwndHistory, kind, budget, block.bytes, trace);
 }
 
 }  // namespace
 
 // No handle, text or result survives into the next call: the transcript lives on the
-// caller's stack, or where the caller's thread has too little of it left, in a block of
-// the process heap that goes back before the call returns.
+// caller's stack, or in a block of the process heap that goes back before the call
+// returns where the caller's thread has too little stack left, or where the control
+// belongs to another thread of our process: while the call waits for that thread, the
+// calling thread handles the messages sent to it, and its window procedures then run on
+// the stack the caller had, less only the call's few KB.
 double AnswerQuery(HWND hwndParent, uint32_t kind, QueryTrace* trace) {
-  if (StackRoom() >= kStackTranscriptRoom) return AnswerOnStack(hwndParent, kind, trace);
-  return AnswerInHeapBlock(hwndParent, kind, trace);
+  // The lookups and the messages spend one budget.
+  CallBudget budget = StartCallBudget();
+  const HWND hwndHistory = LocateCommandHistory(
+      hwndParent, trace != nullptr ? &trace->lookup : nullptr, &budget);
+  if (StackRoom() >= kStackTranscriptRoom &&
+      DeliveryTo(hwndHistory) != Delivery::kOwnProcess) {
+    return AnswerOnStack(hwndHistory, kind, &budget, trace);
+  }
+  return AnswerInHeapBlock(hwndHistory, kind, &budget, trace);
 }

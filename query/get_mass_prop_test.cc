@@ -63,7 +63,7 @@ TEST_F(GetMassPropTest, FixedKindsAnswerWithNoHost) {
     standin::ClearLog();
     EXPECT_EQ(GetMassProp(frame, kind), static_cast<double>(kind));
     EXPECT_EQ(hosttree::Lookups().size(), 2u);  // no bar under frame, no outer window
-    EXPECT_EQ(hosttree::Sends().size(), 2u);    // both go to the null control
+    EXPECT_EQ(hosttree::Sends().size(), 1u);    // the length, to the null control
   }
   EXPECT_EQ(GetMassProp(frame, 1), 0.0);
 }
@@ -104,25 +104,11 @@ TEST_F(GetMassPropTest, HistoryEndingInItsNumberKeepsItsLastCharacter) {
   EXPECT_EQ(GetMassProp(host.frame, 4), 150000.0);
 }
 
-// What the analysis answers over the newest whole lines of |text| that fit the
-// transcript, lines ending at CR LF: a long history must answer that, also when the
-// control wraps its lines on display.
-double AnswerOverNewestWholeLines(const std::string& text, uint32_t kind) {
+// What the analysis answers over the newest bytes of |text| that fit the transcript: a
+// long history must answer that, also when the control wraps its lines on display.
+double AnswerOverNewestBytes(const std::string& text, uint32_t kind) {
   const size_t room = TRANSCRIPT_CAPACITY - 1;
-  std::vector<size_t> starts;
-  for (size_t from = 0;;) {
-    const size_t end = std::min(text.find("\r\n", from), text.size());
-    starts.push_back(from);
-    if (end == text.size()) break;
-    from = end + 2;
-  }
-  std::string window;
-  for (const size_t start : starts) {
-    if (text.size() - start <= room) {
-      window = text.substr(start);
-      break;
-    }
-  }
+  const std::string window = text.size() <= room ? text : text.substr(text.size() - room);
   std::vector<char> transcript(TRANSCRIPT_CAPACITY, '\0');
   std::memcpy(transcript.data(), window.data(), window.size());
   char numberText[NUMBER_TEXT_CAPACITY] = {};
@@ -131,7 +117,7 @@ double AnswerOverNewestWholeLines(const std::string& text, uint32_t kind) {
   return ConvertNumberText(numberText);
 }
 
-TEST_F(GetMassPropTest, LongHistoryAnswersAsItsNewestWholeLinesWould) {
+TEST_F(GetMassPropTest, LongHistoryAnswersAsItsNewestBytesWould) {
   std::string older;
   for (int i = 0; older.size() < 150000; ++i) {
     older += "Area = " + std::to_string(i) + ".5\r\nArea Centroid = " + std::to_string(i) +
@@ -163,36 +149,47 @@ TEST_F(GetMassPropTest, LongHistoryAnswersAsItsNewestWholeLinesWould) {
     standin::BehaviourOf(host.history).wrapWidth = static_cast<int32_t>(c.wrap);
     for (const uint32_t kind : {1u, 2u, 4u}) {
       SCOPED_TRACE(kind);
-      const double expected = AnswerOverNewestWholeLines(c.text, kind);
+      const double expected = AnswerOverNewestBytes(c.text, kind);
       EXPECT_EQ(Bits(GetMassProp(host.frame, kind)), Bits(expected)) << expected;
     }
   }
 }
 
-// Where the calling thread has too little stack left for the transcript, it goes into
-// one block of the process heap, given back before the call returns; a thread with its
-// usual room allocates nothing. Without the block the history answers as unreadable.
+// Where the calling thread has too little stack left for the transcript, or the control
+// belongs to another thread of the caller's process (the caller's window procedures may
+// run inside the wait for it, and get the stack), the transcript goes into one block of
+// the process heap, given back before the call returns; a thread with its usual room
+// allocates nothing. Without the block the history answers as unreadable.
 TEST_F(GetMassPropTest, LittleStackLeftPutsTheTranscriptIntoAHeapBlock) {
   struct Case {
+    const char* name;
     size_t stackRoom;
     bool failAllocations;
-    double answers[6];  // kinds 1 to 6
+    DWORD process;  // and thread, of the host's windows
+    DWORD thread;
     size_t largestAllocation;
   };
+  const double all[6] = {12.25, 3.5, 3.0, 250.0, 5.0, 6.0};
+  const double fixed[6] = {0.0, 0.0, 3.0, 0.0, 5.0, 6.0};
+  const DWORD host = standin::kHostProcess, hostThread = standin::kHostThread;
+  const DWORD ours = standin::kCallerProcess, caller = standin::kCallerThread;
   const Case cases[] = {
-      {1 << 20, false, {12.25, 3.5, 3.0, 250.0, 5.0, 6.0}, 0},
-      {80 * 1024, false, {12.25, 3.5, 3.0, 250.0, 5.0, 6.0}, TRANSCRIPT_CAPACITY},
-      {24 * 1024, true, {0.0, 0.0, 3.0, 0.0, 5.0, 6.0}, 0},
+      {"room", 1 << 20, false, host, hostThread, 0},
+      {"80 KB left", 80 * 1024, false, host, hostThread, TRANSCRIPT_CAPACITY},
+      {"24 KB left, no block", 24 * 1024, true, host, hostThread, 0},
+      {"another thread of ours", 1 << 20, false, ours, caller + 1, TRANSCRIPT_CAPACITY},
+      {"the calling thread", 1 << 20, false, ours, caller, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.stackRoom << " bytes of stack left"
-                                    << (c.failAllocations ? ", no block to be had" : ""));
+    SCOPED_TRACE(c.name);
     standin::Reset();
-    const hosttree::HostWindows host = hosttree::AddDockedHost(kHistory);
+    const hosttree::HostWindows windows =
+        hosttree::AddDockedHost(kHistory, c.process, c.thread);
     standin::SetStackRoom(c.stackRoom);
     standin::FailAllocations(c.failAllocations);
     for (uint32_t kind = 1; kind <= 6; ++kind) {
-      EXPECT_EQ(GetMassProp(host.frame, kind), c.answers[kind - 1]) << "kind " << kind;
+      const double expected = c.failAllocations ? fixed[kind - 1] : all[kind - 1];
+      EXPECT_EQ(GetMassProp(windows.frame, kind), expected) << "kind " << kind;
     }
     EXPECT_EQ(standin::LargestAllocation(), c.largestAllocation);
     EXPECT_EQ(standin::LiveAllocations(), 0);

@@ -42,8 +42,14 @@ struct State {
   std::deque<Window> windows;  // stable references while a hook adds windows
   std::vector<Call> log;
   int lateWrites = 0;
-  std::vector<const void*> lateWriteTargets;
+  DWORD lastError = 0;
+  // Buffers a thread of the caller's process was sent and may still write into: it does
+  // so before it answers any later message.
+  std::vector<std::pair<DWORD, const void*>> pendingLateWrites;
+  bool lateWriteMissed = false;  // a late write found its block freed
   std::set<const void*> liveBlocks;
+  // The first handle's index: handles of windows of earlier tests never come back.
+  size_t firstIndex = 0;
   // Starts just before GetTickCount wraps, so that every deadline crosses the wrap.
   DWORD now = kClockStart;
   UINT ansiMaxCharSize = 1;
@@ -60,14 +66,16 @@ State& TheState() {
 }
 
 HWND HandleOf(size_t index) {
-  return reinterpret_cast<HWND>(kFirstHandle + kHandleStep * index);
+  return reinterpret_cast<HWND>(kFirstHandle +
+                                kHandleStep * (TheState().firstIndex + index));
 }
 
 // Null for a handle that never named a window or no longer does.
 Window* Find(HWND hwnd) {
   const uintptr_t value = reinterpret_cast<uintptr_t>(hwnd);
   if (value < kFirstHandle || (value - kFirstHandle) % kHandleStep != 0) return nullptr;
-  const size_t index = (value - kFirstHandle) / kHandleStep;
+  if ((value - kFirstHandle) / kHandleStep < TheState().firstIndex) return nullptr;
+  const size_t index = (value - kFirstHandle) / kHandleStep - TheState().firstIndex;
   std::deque<Window>& windows = TheState().windows;
   if (index >= windows.size() || !windows[index].alive) return nullptr;
   return &windows[index];
@@ -246,39 +254,81 @@ LRESULT Send(const char* function, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
   return Deliver(*window, msg, wParam, lParam);
 }
 
+// Blocks still allocated when a test ends, left to controls that write late: the library
+// may still give them back in a later test.
+std::set<const void*>& EarlierBlocks() {
+  static std::set<const void*> blocks;
+  return blocks;
+}
+
+bool IsLive(const void* block) {
+  return TheState().liveBlocks.count(block) != 0 || EarlierBlocks().count(block) != 0;
+}
+
+// A thread of the caller's process that answers has done every write it owed before.
+void CatchUp(DWORD threadId) {
+  std::vector<std::pair<DWORD, const void*>>& pending = TheState().pendingLateWrites;
+  for (auto it = pending.begin(); it != pending.end();) {
+    if (it->first != threadId) {
+      ++it;
+      continue;
+    }
+    if (!IsLive(it->second)) TheState().lateWriteMissed = true;
+    it = pending.erase(it);
+  }
+}
+
 LRESULT SendTimeout(const char* function, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
                     UINT flags, UINT timeoutMs, PDWORD_PTR result) {
   LogSend(function, hwnd, msg, wParam, flags, timeoutMs);
   Window* window = Find(hwnd);
-  if (window == nullptr) return 0;
+  if (window == nullptr) {
+    TheState().lastError = ERROR_INVALID_WINDOW_HANDLE;
+    return 0;
+  }
   // A window of the calling thread is answered at once, as its procedure is called
   // directly.
   const bool callerThread =
       window->processId == kCallerProcess && window->threadId == kCallerThread;
-  const bool late = window->behaviour.hung || window->behaviour.answerMs > timeoutMs;
+  if (!callerThread && (flags & SMTO_ABORTIFHUNG) != 0 &&
+      window->behaviour.hungTestRefusals > 0) {
+    --window->behaviour.hungTestRefusals;
+    TheState().lastError = ERROR_TIMEOUT;  // at once: no time passes
+    return 0;
+  }
+  const bool late = window->behaviour.hung || window->behaviour.answerMs > timeoutMs ||
+                    (window->behaviour.stallsOn != 0 && window->behaviour.stallsOn == msg);
   if (late && !callerThread) {
     // Within one process the target gets our pointer itself and writes when it gets round
     // to the message; across processes the copy back happens only while we wait.
     if (window->processId == kCallerProcess && WritesIntoBuffer(msg, wParam)) {
       ++TheState().lateWrites;
-      TheState().lateWriteTargets.push_back(reinterpret_cast<const void*>(lParam));
+      TheState().pendingLateWrites.emplace_back(window->threadId,
+                                                reinterpret_cast<const void*>(lParam));
     }
     TheState().now += timeoutMs;
+    TheState().lastError = ERROR_TIMEOUT;
     return 0;
   }
   if (!callerThread) TheState().now += window->behaviour.answerMs;
   const LRESULT answer = Deliver(*window, msg, wParam, lParam);
-  if (window->behaviour.timesOutAfterAnswer) return 0;
+  if (window->behaviour.timesOutAfterAnswer) {
+    TheState().now += timeoutMs - std::min<UINT>(timeoutMs, window->behaviour.answerMs);
+    TheState().lastError = ERROR_TIMEOUT;
+    return 0;
+  }
+  if (window->processId == kCallerProcess) CatchUp(window->threadId);
   if (result != nullptr) *result = static_cast<DWORD_PTR>(answer);
   return 1;
 }
 
 }  // namespace
 
-// Blocks still allocated are those a read left to a control that writes late.
 void Reset() {
-  for (const void* block : TheState().liveBlocks) std::free(const_cast<void*>(block));
+  EarlierBlocks().insert(TheState().liveBlocks.begin(), TheState().liveBlocks.end());
+  const size_t firstIndex = TheState().firstIndex + TheState().windows.size();
   TheState() = State();
+  TheState().firstIndex = firstIndex;
 }
 
 HWND AddWindow(HWND parent, const char* className, const char* title, DWORD processId,
@@ -308,8 +358,9 @@ const std::vector<Call>& Log() { return TheState().log; }
 void ClearLog() { TheState().log.clear(); }
 int LateWrites() { return TheState().lateWrites; }
 bool LateWritesLandInLiveBlocks() {
-  for (const void* target : TheState().lateWriteTargets) {
-    if (TheState().liveBlocks.count(target) == 0) return false;
+  if (TheState().lateWriteMissed) return false;
+  for (const auto& [thread, target] : TheState().pendingLateWrites) {
+    if (!IsLive(target)) return false;
   }
   return true;
 }
@@ -399,11 +450,29 @@ LRESULT WINAPI SendMessageTimeoutW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
 
 DWORD WINAPI GetTickCount(void) { return TheState().now; }
 
+void WINAPI AcquireSRWLockExclusive(PSRWLOCK lock) {
+  if (lock->Ptr != nullptr) std::abort();  // taken twice: on Windows, a deadlock
+  lock->Ptr = lock;
+}
+void WINAPI ReleaseSRWLockExclusive(PSRWLOCK lock) {
+  if (lock->Ptr == nullptr) std::abort();
+  lock->Ptr = nullptr;
+}
+
+void WINAPI Sleep(DWORD ms) { TheState().now += ms; }
+
+DWORD WINAPI GetLastError(void) { return TheState().lastError; }
+void WINAPI SetLastError(DWORD error) { TheState().lastError = error; }
+
 BOOL WINAPI GetCPInfo(UINT codePage, LPCPINFO info) {
   if (codePage != CP_ACP || info == nullptr) return FALSE;
   *info = CPINFO();
   info->MaxCharSize = TheState().ansiMaxCharSize;
   info->DefaultChar[0] = '?';
+  if (info->MaxCharSize == 2) {
+    const BYTE shiftJis[] = {0x81, 0x9F, 0xE0, 0xFC};  // code page 932's first bytes
+    std::memcpy(info->LeadByte, shiftJis, sizeof shiftJis);
+  }
   return TRUE;
 }
 
@@ -422,8 +491,12 @@ LPVOID WINAPI HeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes) {
 
 BOOL WINAPI HeapFree(HANDLE heap, DWORD, LPVOID block) {
   if (heap != &TheState()) std::abort();
-  if (block != nullptr) --TheState().liveAllocations;
-  TheState().liveBlocks.erase(block);
+  if (block == nullptr) return TRUE;
+  // A block of an earlier test is freed, but not counted as this one's.
+  if (standin::EarlierBlocks().erase(block) == 0) {
+    if (TheState().liveBlocks.erase(block) == 0) std::abort();  // never allocated
+    --TheState().liveAllocations;
+  }
   std::free(block);
   return TRUE;
 }

@@ -37,8 +37,14 @@ struct Behaviour {
   /// Display lines hold at most this many characters of a paragraph; 0: no wrapping.
   int32_t wrapWidth = 0;
   /// The send reports a timeout although the control answered (and wrote its buffer):
-  /// the answer came just as the wait ran out.
+  /// the answer came just as the wait ran out, so the wait's whole time is spent.
   bool timesOutAfterAnswer = false;
+  /// How many bounded sends with SMTO_ABORTIFHUNG the hung test refuses at once, as the
+  /// window system does for a thread that has fetched no message for 5 s: a truly hung
+  /// one, or one just woken from a long idle that has yet to fetch its next message.
+  int hungTestRefusals = 0;
+  /// A message the owning thread leaves until every wait for it has run out (0: none).
+  UINT stallsOn = 0;
   /// Milliseconds the owning thread takes to answer each message; a bounded send whose
   /// time runs out first fails, having waited that long.
   DWORD answerMs = 0;
@@ -93,7 +99,9 @@ void SetNow(DWORD ticks);
 /// 0), as lookups in a long list of windows do.
 void SetLookupMs(DWORD ms);
 
-/// What GetCPInfo answers for the ANSI code page as its largest character (default 1).
+/// What GetCPInfo answers for the ANSI code page as its largest character (default 1);
+/// with 2, the first bytes of two-byte characters are those of code page 932, 0x81 to
+/// 0x9F and 0xE0 to 0xFC.
 void SetAnsiMaxCharSize(UINT bytes);
 
 /// HeapAlloc answers null while |fail| holds.
@@ -107,10 +115,11 @@ size_t LargestAllocation();
 void SetStackRoom(size_t bytes);
 
 /// Buffers handed to a bounded send that timed out at a window of the caller's own
-/// process: that thread writes into them later, after the call has returned.
+/// process: that thread writes into them later, after the call has returned, and before
+/// it answers any later message.
 int LateWrites();
-/// True when every such buffer is a heap block that is still allocated, so that the
-/// late write lands in memory left to it.
+/// True when every such write found its buffer a heap block still allocated, and every
+/// one still owed has a block still allocated to land in.
 bool LateWritesLandInLiveBlocks();
 
 }  // namespace standin

@@ -61,6 +61,9 @@ typedef struct _cpinfo {
 #define EM_GETLINE 0x00C4
 #define EM_LINEFROMCHAR 0x00C9
 
+#define ERROR_INVALID_WINDOW_HANDLE 1400L
+#define ERROR_TIMEOUT 1460L
+
 #define SMTO_NORMAL 0x0000
 #define SMTO_BLOCK 0x0001
 #define SMTO_ABORTIFHUNG 0x0002
@@ -82,8 +85,9 @@ HWND WINAPI FindWindowExA(HWND hwndParent, HWND hwndChildAfter, LPCSTR className
 /// Delivers |msg| and waits for the answer however long it takes; 0 for no window.
 LRESULT WINAPI SendMessageA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 
-/// Delivers |msg|, waiting at most |timeoutMs| (SMTO_ABORTIFHUNG: not at all for a hung
-/// thread). Nonzero with the answer in |*result| on success; 0 on a timeout or no window.
+/// Delivers |msg|, waiting at most |timeoutMs| (SMTO_ABORTIFHUNG: not at all for a thread
+/// the hung test refuses). Nonzero with the answer in |*result| on success; 0 on a timeout
+/// or a refusal (last error ERROR_TIMEOUT) or no window (ERROR_INVALID_WINDOW_HANDLE).
 LRESULT WINAPI SendMessageTimeoutA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
                                    UINT flags, UINT timeoutMs, PDWORD_PTR result);
 
@@ -91,6 +95,23 @@ LRESULT WINAPI SendMessageTimeoutA(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
 LRESULT WINAPI SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT WINAPI SendMessageTimeoutW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
                                    UINT flags, UINT timeoutMs, PDWORD_PTR result);
+
+/// A slim lock; the stand-in's tests run on one thread, so it only checks that no lock is
+/// taken twice.
+typedef struct _RTL_SRWLOCK {
+  void* Ptr;
+} SRWLOCK, *PSRWLOCK;
+#define SRWLOCK_INIT \
+  { 0 }
+void WINAPI AcquireSRWLockExclusive(PSRWLOCK lock);
+void WINAPI ReleaseSRWLockExclusive(PSRWLOCK lock);
+
+/// Moves the stand-in's clock on by |ms|.
+void WINAPI Sleep(DWORD ms);
+
+/// The calling thread's last error, as the sends set it.
+DWORD WINAPI GetLastError(void);
+void WINAPI SetLastError(DWORD error);
 
 /// Milliseconds on the stand-in's clock, which moves only as sends wait.
 DWORD WINAPI GetTickCount(void);

@@ -83,6 +83,7 @@ bool SampleHostProcess::Start(const SampleHostOptions& options) {
     commandLine += " --bar-title \"" + options.barTitle + "\"";
   if (options.floating) commandLine += " --layout floating";
   if (options.plainHistory) commandLine += " --plain-history";
+  if (options.keepLineEnds) commandLine += " --keep-line-ends";
   if (options.wrapLines) commandLine += " --wrap";
   if (options.printOnLength > 0)
     commandLine += " --print-on-length " + std::to_string(options.printOnLength);

@@ -21,6 +21,9 @@ struct SampleHostOptions {
   /// A history control of the host's own that answers only WM_GETTEXTLENGTH and
   /// WM_GETTEXT, instead of riched20's rich edit control.
   bool plainHistory = false;
+  /// With |plainHistory|: the control hands its text out with the line ends it is given,
+  /// a lone "\n" or "\r" too, where a rich edit control gives each as "\r\n".
+  bool keepLineEnds = false;
   /// The rich edit control wraps long lines into several display lines.
   bool wrapLines = false;
   /// The history the host starts with: ANSI bytes, "\n" or "\r\n" line ends.

@@ -204,9 +204,8 @@ TEST_F(MassPropQuery, ExplainTellsWhatTheCallSaw) {
        0,
        {"kind 1: ", "  length:      100072 characters",
         "  read:        long history, copied whole into a block of 112582 bytes: its "
-        "newest "
-        "whole lines, 64984 bytes",
-        "  label:       \"Area =\" last at byte 64938 of 64984", "  answer:      7.0625",
+        "newest 64999 bytes",
+        "  label:       \"Area =\" last at byte 64953 of 64999", "  answer:      7.0625",
         "", "kind 5: always 5",
         "  read:        long history, but this kind needs no text: nothing read",
         "  answer:      5"}},
@@ -595,8 +594,13 @@ TEST_F(MassPropQuery, AHostThatDoesNotAnswerHasAStatusOfItsOwn) {
         "\"unanswered\"}",
         "]}"}},
   };
-  // Longer than one kind's bound of about 5 s, shorter than two.
-  ExpectRuns(cases, windows, [&] { ASSERT_TRUE(host_.Stall(7000)); });
+  // Longer than one kind's bound of about 5 s, shorter than two; each from a host that has
+  // woken from the stall before, so that the tool asks it while it sleeps, not as it wakes.
+  ExpectRuns(cases, windows, [&] {
+    DWORD_PTR answer = 0;
+    SendMessageTimeoutA(host_.frame(), WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer);
+    ASSERT_TRUE(host_.Stall(7000));
+  });
 
   // One kind against a host that sleeps on: one bound waited out, not two (the DLL's
   // call and the linked-in one that tells why). The history sent first returns once the

@@ -5,14 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <string>
 #include <thread>
-
-#include "host/window_names.h"
+#include <vector>
 
 #include "testing/windows/mass_prop_library.h"
+#include "testing/windows/own_process_host.h"
 #include "testing/windows/result_lines.h"
 #include "testing/windows/sample_host_process.h"
 
@@ -185,72 +186,6 @@ TEST_F(BoundedReadTest, CallersOwnSlowHandlerDoesNotEatTheHostsAnswer) {
   EXPECT_LE(ms, 2000u);
 }
 
-// A host of this process's own on a thread of its own: a frame with the command bar, its
-// pane and a rich edit control. Posting kStallOwnHost to the frame stalls the thread.
-class OwnProcessHost {
- public:
-  static constexpr UINT kStallOwnHost = WM_APP + 1;
-
-  explicit OwnProcessHost(const char* history) : history_(history) {
-    ready_ = CreateEventA(nullptr, TRUE, FALSE, nullptr);
-    thread_ = std::thread([this] { Run(); });
-    WaitForSingleObject(ready_, 30000);
-  }
-  ~OwnProcessHost() {
-    if (frame_) PostMessageA(frame_, WM_CLOSE, 0, 0);
-    thread_.join();
-    CloseHandle(ready_);
-  }
-  HWND frame() const { return frame_; }
-
- private:
-  static LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-    if (msg == kStallOwnHost) {
-      Sleep(static_cast<DWORD>(wParam));
-      return 0;
-    }
-    if (msg == WM_DESTROY) PostQuitMessage(0);
-    return DefWindowProcA(hwnd, msg, wParam, lParam);
-  }
-
-  void Run() {
-    const HINSTANCE instance = GetModuleHandleA(nullptr);
-    LoadLibraryA("riched20.dll");
-    const struct {
-      const char* name;
-      WNDPROC proc;
-    } classes[] = {{"MassPropOwnFrame", FrameProc},
-                   {HOST_BAR_CLASS, DefWindowProcA},
-                   {HOST_PANE_CLASS, DefWindowProcA}};
-    for (const auto& c : classes) {
-      WNDCLASSA wc = {};
-      wc.lpfnWndProc = c.proc;
-      wc.hInstance = instance;
-      wc.lpszClassName = c.name;
-      RegisterClassA(&wc);
-    }
-    const HWND frame =
-        CreateWindowExA(0, "MassPropOwnFrame", "own host", WS_OVERLAPPEDWINDOW, 0, 0, 300,
-                        200, nullptr, nullptr, instance, nullptr);
-    const HWND bar = CreateWindowExA(0, HOST_BAR_CLASS, HOST_COMMAND_TITLE, WS_CHILD, 0, 0,
-                                     300, 200, frame, nullptr, instance, nullptr);
-    const HWND pane = CreateWindowExA(0, HOST_PANE_CLASS, HOST_COMMAND_TITLE, WS_CHILD, 0,
-                                      0, 300, 200, bar, nullptr, instance, nullptr);
-    const HWND history = CreateWindowExA(0, HOST_HISTORY_CLASS, "", WS_CHILD | ES_MULTILINE,
-                                         0, 0, 300, 200, pane, nullptr, instance, nullptr);
-    if (history) SendMessageA(history, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(history_));
-    frame_ = history ? frame : nullptr;
-    SetEvent(ready_);
-    MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
-  }
-
-  const char* history_;
-  HANDLE ready_ = nullptr;
-  HWND frame_ = nullptr;
-  std::thread thread_;
-};
-
 // A control of another thread of the caller's own process is waited for within the
 // budget too; when it answers after the call gave up, it writes into a block the call left
 // to it, not into memory that went back.
@@ -258,7 +193,7 @@ TEST_F(BoundedReadTest, ControlOfAnotherThreadOfTheCallersProcessIsBounded) {
   OwnProcessHost own("Area = 4.5, Perimeter = 1 (own)\r\n");
   ASSERT_NE(own.frame(), nullptr);
   EXPECT_EQ(library_(own.frame(), 1), 4.5);
-  ASSERT_TRUE(PostMessageA(own.frame(), OwnProcessHost::kStallOwnHost, 7000, 0));
+  ASSERT_TRUE(own.Stall(7000));
   Sleep(100);
   const DWORD stalledAt = GetTickCount();
   double answer = -1.0;
@@ -271,6 +206,80 @@ TEST_F(BoundedReadTest, ControlOfAnotherThreadOfTheCallersProcessIsBounded) {
   const DWORD elapsed = GetTickCount() - stalledAt;
   if (elapsed < 7500) Sleep(7500 - elapsed);
   EXPECT_EQ(library_(own.frame(), 1), 4.5);
+  EXPECT_TRUE(HeapValidate(GetProcessHeap(), 0, nullptr));
+}
+
+// Bytes of the process heap's busy blocks.
+SIZE_T HeapBusyBytes() {
+  const HANDLE heap = GetProcessHeap();
+  SIZE_T busy = 0;
+  HeapLock(heap);
+  PROCESS_HEAP_ENTRY entry = {};
+  while (HeapWalk(heap, &entry)) {
+    if ((entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) != 0) busy += entry.cbData;
+  }
+  HeapUnlock(heap);
+  return busy;
+}
+
+// Several callers poll a control of another thread of their process whose thread holds a
+// text message back past the call's budget, then catches up: every call returns within
+// the budget, at most one copy stays left to the control meanwhile, and once it has
+// caught up the heap holds what it held before.
+TEST_F(BoundedReadTest, PolledStalledControlOfTheCallersProcessGivesItsMemoryBack) {
+  const std::string history =
+      ResultLines(kOlder, "older") + Quiet(300000) + ResultLines(kNewest, "newest");
+  OwnProcessHost own(history);
+  ASSERT_NE(own.frame(), nullptr);
+  for (int i = 0; i < 3; ++i) ASSERT_EQ(library_(own.frame(), 1), kNewest.area);
+  const SIZE_T before = HeapBusyBytes();
+  // One whole copy's block, the callers' transcripts in flight, and what the window system
+  // and the rich edit take of the same heap while they answer a text message: the text in
+  // UTF-16, and a UTF-16 block of the copy's size that it is converted through.
+  const SIZE_T copy = history.size() + history.size() / 8 + 1;
+  constexpr int kCallers = 4;
+  const SIZE_T bound = copy + kCallers * 65000 + 2 * history.size() + 2 * copy + 64 * 1024;
+
+  own.HoldNextText(6000);
+  struct Poll {
+    int calls = 0;
+    DWORD slowestMs = 0;
+    SIZE_T mostAbove = 0;
+  };
+  std::vector<Poll> polls(kCallers);
+  std::vector<std::thread> callers;
+  const DWORD start = GetTickCount();
+  for (Poll& poll : polls) {
+    callers.emplace_back([&, start] {
+      while (GetTickCount() - start < 7500) {
+        const DWORD callStart = GetTickCount();
+        library_(own.frame(), 1);
+        poll.slowestMs = std::max(poll.slowestMs, GetTickCount() - callStart);
+        ++poll.calls;
+        const SIZE_T now = HeapBusyBytes();
+        if (now > before) poll.mostAbove = std::max(poll.mostAbove, now - before);
+      }
+    });
+  }
+  for (std::thread& caller : callers) caller.join();
+  Poll all;
+  for (const Poll& poll : polls) {
+    all.calls += poll.calls;
+    all.slowestMs = std::max(all.slowestMs, poll.slowestMs);
+    all.mostAbove = std::max(all.mostAbove, poll.mostAbove);
+  }
+  // Caught up: the next call answers, and gives back what was left.
+  EXPECT_EQ(library_(own.frame(), 1), kNewest.area);
+  const SIZE_T after = HeapBusyBytes();
+  std::printf(
+      "[          ] %s: %d calls from %d threads to a control holding its text 6 s: the "
+      "slowest %lu ms, the heap at most %lu bytes above its %lu, after catching up %ld\n",
+      MASSPROP_DLL_NAME, all.calls, kCallers, static_cast<unsigned long>(all.slowestMs),
+      static_cast<unsigned long>(all.mostAbove), static_cast<unsigned long>(before),
+      static_cast<long>(after) - static_cast<long>(before));
+  EXPECT_LE(all.slowestMs, 6000u);
+  EXPECT_LE(all.mostAbove, bound);
+  EXPECT_LE(after, before + 4096);
   EXPECT_TRUE(HeapValidate(GetProcessHeap(), 0, nullptr));
 }
 

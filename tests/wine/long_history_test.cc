@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstring>
 #include <set>
 #include <string>
 #include <thread>
@@ -40,15 +41,15 @@ std::string LongHistory(std::size_t length) {
 }
 
 // One line of |length| bytes and its CR LF: a result block at its start, then text
-// without labels.
-std::string OneLongLine(const MassProps& props, std::size_t length) {
+// without labels; or that text first and the block at the line's end.
+std::string OneLongLine(const MassProps& props, std::size_t length,
+                        bool blockFirst = true) {
   char block[160];
   std::snprintf(block, sizeof block,
                 "Area = %.3f Area Centroid = %.3f,0.5 Volume = %.3f (line) ", props.area,
                 props.centroidX, props.volume);
-  std::string line = block;
-  line.append(length - line.size() - 2, '-');
-  return line + "\r\n";
+  const std::string text(length - std::strlen(block) - 2, '-');
+  return (blockFirst ? block + text : text + block) + "\r\n";
 }
 
 class LongHistoryTest : public ::testing::Test {
@@ -99,10 +100,64 @@ TEST_F(LongHistoryTest, LastLineLongerThanTheBuffer) {
   StartHost(false);
   // Results and more than a buffer of text stand before the long line: an answer from the
   // start of the text or from the lines before the long one would not be kLongLine's.
-  const std::string history = LongHistory(100000) + OneLongLine(kLongLine, 70000);
-  ASSERT_TRUE(host_.SetHistory(history));
-  ASSERT_EQ(ReportedLength(), static_cast<LRESULT>(history.size()));
-  ExpectAnswers(kLongLine, "a last line of 70,000 characters");
+  const std::string before = LongHistory(100000);
+  struct Case {
+    const char* name;
+    std::string history;
+    MassProps expected;
+  };
+  const Case cases[] = {
+      // Its labels stand 69,900 bytes before the end: beyond the newest 64,999 bytes.
+      {"its results at its start", before + OneLongLine(kLongLine, 70000), {0.0, 0.0, 0.0}},
+      {"its results at its end", before + OneLongLine(kLongLine, 70000, false), kLongLine},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(host_.SetHistory(c.history));
+    ASSERT_EQ(ReportedLength(), static_cast<LRESULT>(c.history.size()));
+    ExpectAnswers(c.expected, c.name);
+  }
+}
+
+// 2,600 result lines ending in |lineEnd|, "Area = N.5" the newest of them for N = 2600.
+std::string NumberedResults(const std::string& lineEnd) {
+  std::string text;
+  for (int n = 1; n <= 2600; ++n) {
+    text += "Command: AREA" + lineEnd + "Area = " + std::to_string(n) +
+            ".5, Perimeter = 1 (" + std::to_string(n) + ")" + lineEnd;
+  }
+  return text + "Command: ";
+}
+
+// The newest bytes answer, whatever the line ends and however long the newest line: with
+// no line start among them, or the only one after the newest label.
+TEST_F(LongHistoryTest, NewestBytesAnswerWhateverTheLineEnds) {
+  const std::string run(70000, 'x');
+  struct Case {
+    const char* name;
+    bool plainHistory;  // the plain control, which keeps the line ends it is given
+    std::string history;
+    double area;
+  };
+  const Case cases[] = {
+      {"one line, no line end", false, "Area = 1 " + run + " Area = 2", 2.0},
+      {"the line start after the newest label", false,
+       "Area = 1.5\r\nArea = 9 " + run + " Area = 2\r\nCommand: ", 2.0},
+      {"lines ending in LF alone", true, NumberedResults("\n"), 2600.5},
+      {"lines ending in CR alone", true, NumberedResults("\r"), 2600.5},
+      {"LF alone, the line start after the newest label", true,
+       "Area = 1.5\nArea = 9 " + run + " Area = 2\nCommand: ", 2.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SampleHostOptions options;
+    options.plainHistory = c.plainHistory;
+    options.keepLineEnds = c.plainHistory;
+    ASSERT_TRUE(host_.Start(options)) << host_.error();
+    ASSERT_TRUE(host_.SetHistory(c.history));
+    // The control reports the history as given: the plain one with its own line ends.
+    ASSERT_EQ(ReportedLength(), static_cast<LRESULT>(c.history.size()));
+    EXPECT_EQ(library_(host_.frame(), 1), c.area);
+  }
 }
 
 TEST_F(LongHistoryTest, WrappedLines) {
@@ -170,9 +225,9 @@ TEST_F(LongHistoryTest, ControlWithoutLineMessagesIsCopiedWhole) {
 TEST_F(LongHistoryTest, HistoryGrowingWhileThreadsRead) {
   StartHost(false);
   ASSERT_TRUE(host_.SetHistory(LongHistory(200000)));
-  // Each appended result stands on one line, so that any set of whole lines holds whole
-  // results. A read that catches the last line half-way may find no answer (0.0); any
-  // other answer must be an area the history held.
+  // Each appended result stands on one line, so that the newest part of the history holds
+  // whole results after its first line. A read that catches the last line half-way may
+  // find no answer (0.0); any other answer must be an area the history held.
   std::set<double> held = {kFirst.area, kMiddle.area, kOlder.area, kNewest.area, 0.0};
   std::vector<std::string> appends;
   for (int i = 0; i < 30; ++i) {

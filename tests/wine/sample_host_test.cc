@@ -202,7 +202,8 @@ TEST(SampleHostTest, HelpListsEveryOptionAndTheWindowNames) {
     EXPECT_EQ(run.output.rfind("usage: sample-host ", 0), 0u) << run.output;
     for (const char* named :
          {"--title TEXT", "--bar-title TEXT", "--layout docked", "--layout floating",
-          "--plain-history", "--wrap", "--history FILE", "--ready-event NAME",
+          "--plain-history", "--keep-line-ends", "--wrap", "--history FILE",
+          "--ready-event NAME",
           "--print-on-length SIZE", "--empty-command-windows N", "--show",
           "\"MassProp Sample Host\"", "\"MassPropSampleFrame\"", HOST_BAR_CLASS,
           HOST_PANE_CLASS, HOST_OUTER_CLASS, HOST_HISTORY_CLASS, "\"Command\""}) {

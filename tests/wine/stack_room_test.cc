@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "testing/windows/mass_prop_library.h"
+#include "testing/windows/own_process_host.h"
 #include "testing/windows/result_lines.h"
 #include "testing/windows/sample_host_process.h"
 
@@ -144,7 +145,8 @@ TEST_F(StackRoomTest, AnswersWithLittleStackLeft) {
 
 // How much stack a call takes below its caller, with a thread's ordinary room (the
 // transcript on the stack) and with little room (the transcript in a heap block): within
-// what the header and README say, about 66 KB and under 2 KB.
+// what the header and the reference say, about 66 KB and about 1.5 KB. Either way the
+// thread needs 24 KB left (AnswersWithLittleStackLeft), for the guard area below.
 TEST_F(StackRoomTest, StackUsePerPath) {
   struct Path {
     const char* name;
@@ -169,6 +171,57 @@ TEST_F(StackRoomTest, StackUsePerPath) {
     std::fflush(stdout);
     EXPECT_LE(deepest, path.bound) << path.name;
   }
+}
+
+// The stack a handler of the calling thread's window had the last time it ran.
+size_t g_handlerRoom = 0;
+
+LRESULT CALLBACK RoomNotingProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  if (msg != WM_APP) return DefWindowProcA(hwnd, msg, wParam, lParam);
+  g_handlerRoom = StackRoom();
+  return 0;
+}
+
+// From one frame, so that both start from the same stack: the call, or the caller's own
+// window's handler called directly.
+__attribute__((noinline)) double CallOrHandle(PFN_GETMASSPROP getMassProp, HWND frame,
+                                              HWND own, bool call) {
+  if (call) return getMassProp(frame, 1);
+  SendMessageA(own, WM_APP, 0, 0);
+  return 0.0;
+}
+
+// For a control of another thread of the caller's process, the window procedures of the
+// calling thread may run inside the call's wait, when that thread sends to them: the
+// transcript is then in the heap, and a handler has the stack it has outside the call,
+// less a few KB.
+TEST_F(StackRoomTest, HandlerInsideACallToAControlOfOurProcessKeepsItsStack) {
+  OwnProcessHost own(ResultLines(kNewest, "newest"));
+  ASSERT_NE(own.frame(), nullptr);
+  WNDCLASSA wc = {};
+  wc.lpfnWndProc = RoomNotingProc;
+  wc.hInstance = GetModuleHandleA(nullptr);
+  wc.lpszClassName = "MassPropRoomNotingWindow";
+  RegisterClassA(&wc);
+  const HWND window = CreateWindowExA(0, wc.lpszClassName, "", 0, 0, 0, 0, 0, HWND_MESSAGE,
+                                      nullptr, wc.hInstance, nullptr);
+  ASSERT_NE(window, nullptr);
+
+  CallOrHandle(library_.byName(), own.frame(), window, false);
+  const size_t outside = g_handlerRoom;
+  own.SendOnLength(window);
+  g_handlerRoom = 0;
+  EXPECT_EQ(CallOrHandle(library_.byName(), own.frame(), window, true), kNewest.area);
+  const size_t inside = g_handlerRoom;
+  own.SendOnLength(nullptr);
+  DestroyWindow(window);
+  ASSERT_GT(inside, 0u) << "the handler did not run inside the call";
+  std::printf(
+      "[          ] %s: a handler inside the call had %lu bytes less stack than "
+      "outside it\n",
+      MASSPROP_DLL_NAME, static_cast<unsigned long>(outside - inside));
+  std::fflush(stdout);
+  EXPECT_LE(outside - inside, 8u * 1024);
 }
 
 }  // namespace

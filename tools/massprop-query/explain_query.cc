@@ -71,8 +71,7 @@ std::string Read(const ReadReport& read, int32_t length) {
       break;
     case ReadReport::Way::kWholeCopy:
       how = Format(
-          "long history, copied whole into a block of %lu bytes: its newest whole "
-          "lines, %d bytes",
+          "long history, copied whole into a block of %lu bytes: its newest %d bytes",
           static_cast<unsigned long>(read.copyBytes), length);
       break;
   }

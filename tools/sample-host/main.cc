@@ -34,7 +34,8 @@ constexpr std::string::size_type kClearInPlaceLimit = 16384;
 
 const char kUsage[] =
     "usage: sample-host [--title TEXT] [--bar-title TEXT] [--layout docked|floating]\n"
-    "                   [--plain-history] [--wrap] [--history FILE] [--ready-event NAME]\n"
+    "                   [--plain-history [--keep-line-ends]] [--wrap] [--history FILE]\n"
+    "                   [--ready-event NAME]\n"
     "                   [--print-on-length SIZE] [--empty-command-windows N] [--show]\n"
     "       sample-host --help | -h | -? | /?\n"
     "\n"
@@ -51,6 +52,9 @@ const char kUsage[] =
     "  --plain-history    the history control is a window class of this program's own\n"
     "                     named \"RichEdit20W\" that answers WM_GETTEXTLENGTH and\n"
     "                     WM_GETTEXT only, instead of riched20.dll's rich edit control\n"
+    "  --keep-line-ends   with --plain-history: the control hands its text out with the\n"
+    "                     line ends it was given, a lone \"\\n\" or \"\\r\" too; else, and\n"
+    "                     always in the rich edit control, each line end is \"\\r\\n\"\n"
     "  --wrap             the rich edit control wraps long lines at its width\n"
     "  --history FILE     the history to start with: the file's bytes in the ANSI code\n"
     "                     page, \"\\n\" or \"\\r\\n\" line ends (default: empty)\n"
@@ -81,6 +85,7 @@ struct Options {
   std::string barTitle = "Command";
   bool floating = false;
   bool plainHistory = false;
+  bool keepLineEnds = false;
   bool wrap = false;
   bool show = false;
   std::string historyFile;
@@ -91,13 +96,14 @@ struct Options {
 
 struct SampleHost {
   bool plainHistory = false;
+  bool keepLineEnds = false;  // the plain control keeps the line ends it is given
   bool wrap = false;
   HWND frame = nullptr;
   HWND outer = nullptr;
   HWND bar = nullptr;
   HWND pane = nullptr;
   HWND history = nullptr;
-  std::string text;  // the history as handed out: ANSI bytes, CR LF line ends
+  std::string text;  // the history as handed out: ANSI bytes, CR LF line ends unless kept
   std::string::size_type printLimit = 0;
   unsigned printed = 0;           // result lines printed on length messages
   WNDPROC historyProc = nullptr;  // the control's own procedure, when printing
@@ -115,6 +121,8 @@ bool ParseOptions(int argc, char** argv, Options* options, bool* help) {
       return true;
     } else if (arg == "--plain-history") {
       options->plainHistory = true;
+    } else if (arg == "--keep-line-ends") {
+      options->keepLineEnds = true;
     } else if (arg == "--wrap") {
       options->wrap = true;
     } else if (arg == "--show") {
@@ -175,6 +183,11 @@ void AppendToRichEdit(const std::string& bytes) {
 
 HWND CreateHistoryControl(HINSTANCE instance, HWND pane);
 void FillParent(HWND child, int top);
+
+// |bytes| as the history control hands them out.
+std::string HistoryBytes(const std::string& bytes) {
+  return g_host.keepLineEnds ? bytes : NormaliseLineEnds(bytes);
+}
 
 // Empties the rich edit control, a long text by putting a new control in its place: Wine's
 // rich edit takes time that grows with the square of the line count to remove text (about
@@ -276,7 +289,7 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
       }
       const std::string bytes(static_cast<const char*>(data->lpData), data->cbData);
       const bool replace = data->dwData == SAMPLE_HOST_REPLACE_HISTORY;
-      const std::string added = NormaliseLineEnds(bytes);
+      const std::string added = HistoryBytes(bytes);
       const std::string::size_type oldLength = g_host.text.size();
       if (replace) g_host.text.clear();
       g_host.text += added;
@@ -411,6 +424,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   g_host.plainHistory = options.plainHistory;
+  g_host.keepLineEnds = options.plainHistory && options.keepLineEnds;
   g_host.wrap = options.wrap;
   g_host.printLimit = options.printLimit;
   const HINSTANCE instance = GetModuleHandleA(nullptr);
@@ -419,7 +433,7 @@ int main(int argc, char** argv) {
                  GetLastError());
     return 2;
   }
-  g_host.text = NormaliseLineEnds(initial);
+  g_host.text = HistoryBytes(initial);
   ShowHistory(false, 0, g_host.text);
 
   if (!options.readyEvent.empty()) {
