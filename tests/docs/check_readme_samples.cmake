@@ -4,21 +4,17 @@
 # relative to TOP. Every such block must be its file as it stands, and every sample file
 # (CMakeLists.txt aside) must be shown.
 cmake_minimum_required(VERSION 3.21)
+include(${CMAKE_CURRENT_LIST_DIR}/../../testing/markdown_block.cmake)
 file(READ "${DOC}" page)
 string(REGEX MATCHALL "<!-- sample: [^ ]+ -->" markers "${page}")
 set(shown "")
 foreach(marker IN LISTS markers)
   string(REGEX REPLACE "<!-- sample: ([^ ]+) -->" "\\1" path "${marker}")
-  set(out "${CMAKE_CURRENT_BINARY_DIR}/readme-sample-check.txt")
-  execute_process(COMMAND ${CMAKE_COMMAND} "-DDOC=${DOC}" "-DMARKER=sample: ${path}"
-                          "-DOUT=${out}" -P ${CMAKE_CURRENT_LIST_DIR}/extract_sample.cmake
-                  COMMAND_ERROR_IS_FATAL ANY)
+  markdown_block("${page}" "sample: ${path}" "${DOC}" block)
   if(NOT EXISTS "${TOP}/${path}")
     message(FATAL_ERROR "${DOC} shows ${path}, which is no file")
   endif()
-  file(READ "${out}" block)
   file(READ "${TOP}/${path}" sample)
-  file(REMOVE "${out}")
   if(NOT block STREQUAL sample)
     message(FATAL_ERROR "${DOC}'s block after \"${marker}\" is not ${path} as it stands")
   endif()

@@ -6,21 +6,11 @@
 # The block after "<!-- build: windows-sdk -->" needs a Windows SDK and is only checked to
 # hold nothing else; no other shell or batch block may stand in the README unmarked.
 
+include(${CMAKE_CURRENT_LIST_DIR}/../../testing/markdown_block.cmake)
+
 # The fenced block after "<!-- MARKER -->" in |page|, into |out|, one list item a line.
 function(readme_block page marker out)
-  string(FIND "${page}" "<!-- ${marker} -->" at)
-  if(at LESS 0)
-    message(FATAL_ERROR "the kit's README has no \"<!-- ${marker} -->\"")
-  endif()
-  string(SUBSTRING "${page}" ${at} -1 rest)
-  string(FIND "${rest}" "\n```" open)
-  math(EXPR open "${open} + 4")
-  string(SUBSTRING "${rest}" ${open} -1 rest)
-  string(FIND "${rest}" "\n" eol)
-  math(EXPR eol "${eol} + 1")
-  string(SUBSTRING "${rest}" ${eol} -1 rest)
-  string(FIND "${rest}" "```" close)
-  string(SUBSTRING "${rest}" 0 ${close} body)
+  markdown_block("${page}" "${marker}" "the kit's README" body)
   string(STRIP "${body}" body)
   string(REPLACE "\n" ";" lines "${body}")
   set(${out} "${lines}" PARENT_SCOPE)
