@@ -222,4 +222,23 @@ TEST(HostCallers, ZipConsumersAndQueryToolAnswerTheZipsSession) {
   EXPECT_TRUE(host.Stop());
 }
 
+// The consumer whose build added the source tree with FetchContent, beside the DLL its
+// build copied there; kit_subproject_build makes it.
+const std::string kSubprojectConsumer = MASSPROP_SUBPROJECT_WORK "/build/consumer.exe";
+
+TEST(HostCallers, SubprojectConsumerAnswersTheSession) {
+  ASSERT_TRUE(FileExists(kSubprojectConsumer))
+      << "no " << kSubprojectConsumer << ": kit_subproject_build makes it";
+  SampleHostOptions options;
+  options.historyFile = MASSPROP_SAMPLE_SESSION;
+  SampleHostProcess host;
+  ASSERT_TRUE(host.Start(options)) << host.error();
+  std::map<uint32_t, uint64_t> expected;
+  for (const auto& [kind, answer] : kSessionAnswers) expected[kind] = Bits(answer);
+  const CallerRun run = RunCallerAt(Wide(kSubprojectConsumer), Decimal(host.frame()));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.answers, expected) << run.output;
+  EXPECT_TRUE(host.Stop());
+}
+
 }  // namespace
