@@ -99,9 +99,10 @@ if(NOT MASSPROP_INSTALL)
 endif()
 
 # Each tree alone installs a whole package of its bitness, and both into one prefix the
-# kit: the files they share are the same bytes.
+# kit: the files they share are the same bytes. The module definition is there for a
+# linker's tool of the user's own (lib /def, dlltool) to make an import library with.
 install(TARGETS massprop RUNTIME DESTINATION bin ARCHIVE DESTINATION lib)
-install(FILES ${MASSPROP_MSVC_IMPORT_LIBRARY} DESTINATION lib)
+install(FILES ${MASSPROP_MSVC_IMPORT_LIBRARY} ${MASSPROP_DEF} DESTINATION lib)
 install(FILES ${PROJECT_SOURCE_DIR}/include/massprop.h DESTINATION include)
 # The query tool and the sample host of each build: massprop-query.exe starts as a
 # program of its own, so a batch file may run either, but massprop-query64.exe asks
@@ -120,8 +121,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/kit/examples/CMakeLists.txt
               ${PROJECT_SOURCE_DIR}/kit/examples/massprop.js
               ${PROJECT_SOURCE_DIR}/kit/examples/massprop.ahk
         DESTINATION examples)
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES.txt
-              ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION .)
+# LICENSE.txt: a name that Explorer opens with a double-click.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+install(FILES ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES.txt ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+        DESTINATION .)
 configure_file(${PROJECT_SOURCE_DIR}/kit/README.md ${PROJECT_BINARY_DIR}/kit-README.md
                @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/kit-README.md DESTINATION . RENAME README.md)

@@ -34,16 +34,16 @@ else()
   set(other massprop64)
 endif()
 foreach(file bin/${DLL_BASE}.dll include/massprop.h lib/lib${DLL_BASE}.dll.a
-             lib/${DLL_BASE}.lib lib/cmake/massprop/massprop-config.cmake
+             lib/${DLL_BASE}.lib lib/${DLL_BASE}.def lib/cmake/massprop/massprop-config.cmake
              lib/cmake/massprop/massprop-config-version.cmake lib/pkgconfig/${DLL_BASE}.pc
-             LICENSE THIRD-PARTY-NOTICES.txt README.md)
+             LICENSE.txt THIRD-PARTY-NOTICES.txt README.md)
   if(NOT EXISTS ${PREFIX}/${file})
     message(FATAL_ERROR "install lacks ${file}")
   endif()
 endforeach()
 # The kit holds both builds in one tree: neither lays down a file of the other's, whose
 # names and places stay as they were.
-foreach(file bin/${other}.dll lib/lib${other}.dll.a lib/${other}.lib
+foreach(file bin/${other}.dll lib/lib${other}.dll.a lib/${other}.lib lib/${other}.def
              lib/pkgconfig/${other}.pc)
   if(EXISTS ${PREFIX}/${file})
     message(FATAL_ERROR "the ${DLL_BASE} install lays down ${file}")

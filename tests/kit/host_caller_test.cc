@@ -197,9 +197,11 @@ TEST(HostCallers, ZipConsumersAndQueryToolAnswerTheZipsSession) {
   for (const auto& [kind, answer] : kSessionAnswers) expected[kind] = Bits(answer);
 
   // Built by CMake from the package with mingw gcc and with clang for the MSVC target,
-  // each beside the DLL its build copied there, and by hand from pkg-config's flags.
-  for (const char* program : {"consumer/consumer.exe", "msvc-consumer/consumer.exe",
-                              "consumer/pkg_config_consumer.exe"}) {
+  // each beside the DLL its build copied there, by hand from pkg-config's flags, and
+  // through an import library made from the kit's module definition.
+  for (const char* program :
+       {"consumer/consumer.exe", "msvc-consumer/consumer.exe",
+        "consumer/pkg_config_consumer.exe", "consumer/def_consumer.exe"}) {
     const CallerRun run =
         RunCallerAt(Wide(kZipWork + "/" + program), Decimal(host.frame()));
     EXPECT_EQ(run.exitCode, 0) << program << " printed:\n" << run.output;
