@@ -1,10 +1,14 @@
 # cmake -DBUILD_DIR=... -DPREFIX=... -DCC=... -DPROCESSOR=i686|x86_64
 #       -DDLL_BASE=massprop|massprop64 -DCALLER=... -DCONSUMER=... -P check_install.cmake
 # cmake -DPREFIX=... -DWINE_RUN=... -P check_install.cmake
-# Installs the one build into an empty PREFIX, stripped as ./dev package ships it, and
-# checks that it is a whole package of its bitness alone: the layout, the licence and the
-# notices, a caller built from pkg-config's flags, the CMake consumer CONSUMER built
-# through find_package(massprop 1.0.0 EXACT), and a request for a component refused.
+# Installs the one build into an empty PREFIX (a path with a space), stripped as ./dev
+# package ships it, and checks that it is a whole package of its bitness alone: the
+# layout, the licence and the notices, a caller built from pkg-config's flags as the
+# reference has them for such a path, the CMake consumer CONSUMER built through
+# find_package(massprop 1.0.0 EXACT), and "1.0 EXACT" and a component refused. On i386,
+# a caller that declares the function without WINAPI must fail to link through the
+# import library (and links against the DLL itself, which is why the reference says not
+# to).
 # With WINE_RUN, runs both programs beside the installed DLL instead; a run that cannot
 # run here (a 32-bit one where none runs) fails with wine-run's line, which ctest takes as
 # a skip.
@@ -24,7 +28,7 @@ if(DEFINED WINE_RUN)
   return()
 endif()
 
-file(REMOVE_RECURSE ${PREFIX} ${PREFIX}-consumer ${PREFIX}-refused)
+file(REMOVE_RECURSE ${PREFIX} ${PREFIX}-consumer ${PREFIX}-refused ${PREFIX}-cdecl)
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} --strip
                 OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 
@@ -50,15 +54,47 @@ foreach(file bin/${other}.dll lib/lib${other}.dll.a lib/${other}.lib lib/${other
   endif()
 endforeach()
 
-# pkg-config, from the installed .pc alone.
-find_program(PKG_CONFIG NAMES pkg-config pkgconf REQUIRED)
-set(ENV{PKG_CONFIG_PATH} ${PREFIX}/lib/pkgconfig)
-set(ENV{PKG_CONFIG_LIBDIR} ${PREFIX}/lib/pkgconfig)
-execute_process(COMMAND ${PKG_CONFIG} --cflags --libs ${DLL_BASE} OUTPUT_VARIABLE flags
-                OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
-separate_arguments(flags UNIX_COMMAND "${flags}")
+# pkg-config, from the installed .pc alone, by the reference's line for a path with a
+# space, with a cross build's PKG_CONFIG_SYSROOT_DIR set, which that line empties.
+unset(ENV{PKG_CONFIG_PATH})
+unset(ENV{PKG_CONFIG_LIBDIR})
+set(ENV{PKG_CONFIG_SYSROOT_DIR} /usr/${PROCESSOR}-w64-mingw32)
 list(GET programs 0 exe)
-execute_process(COMMAND ${CC} -static ${CALLER} ${flags} -o ${exe} COMMAND_ERROR_IS_FATAL ANY)
+set(ENV{KIT} ${PREFIX})
+set(ENV{CC} ${CC})
+set(ENV{CALLER} ${CALLER})
+set(ENV{EXE} ${exe})
+set(ENV{DLL_BASE} ${DLL_BASE})
+execute_process(
+  COMMAND sh -c [[eval "$CC -static \"$CALLER\" $(PKG_CONFIG_SYSROOT_DIR= PKG_CONFIG_PATH="$KIT/lib/pkgconfig" pkg-config --cflags --libs $DLL_BASE) -o \"$EXE\""]]
+  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "the caller through pkg-config in ${PREFIX}:\n${out}")
+endif()
+unset(ENV{PKG_CONFIG_SYSROOT_DIR})
+
+# Declared without WINAPI, the 32-bit function is looked for as _GetMassProp, which only
+# the DLL itself offers, under its plain name.
+if(PROCESSOR STREQUAL "i686")
+  file(WRITE ${PREFIX}-cdecl/cdecl.c
+       "typedef struct HWND__* HWND;\n"
+       "double GetMassProp(HWND hwndParent, unsigned int kind);\n"
+       "int main(void) { return (int)GetMassProp(0, 3); }\n")
+  execute_process(COMMAND ${CC} ${PREFIX}-cdecl/cdecl.c -L${PREFIX}/lib -l${DLL_BASE}
+                          -o ${PREFIX}-cdecl/through-import-library.exe
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(status EQUAL 0 OR NOT out MATCHES "undefined reference to `GetMassProp'")
+    message(FATAL_ERROR "a cdecl declaration did not fail to link through "
+                        "lib${DLL_BASE}.dll.a (${status}):\n${out}")
+  endif()
+  execute_process(COMMAND ${CC} ${PREFIX}-cdecl/cdecl.c ${PREFIX}/bin/${DLL_BASE}.dll
+                          -o ${PREFIX}-cdecl/against-the-dll.exe
+                  RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+  if(NOT status EQUAL 0)
+    message(FATAL_ERROR "a cdecl declaration did not link against ${DLL_BASE}.dll itself, "
+                        "as the reference says it does:\n${out}")
+  endif()
+endif()
 
 # find_package, from the prefix alone, for an exact version; a component it has not is
 # refused when asked for.
@@ -83,4 +119,10 @@ consumer(${PREFIX}-refused "1.0;COMPONENTS;nosuchcomponent")
 if(status EQUAL 0 OR NOT out MATCHES "no components, so none named nosuchcomponent")
   message(FATAL_ERROR "find_package(massprop COMPONENTS nosuchcomponent) was not refused "
                       "as having no components:\n${out}")
+endif()
+# EXACT compares all three parts, as CMake's version files do.
+file(REMOVE_RECURSE ${PREFIX}-refused)
+consumer(${PREFIX}-refused "1.0;EXACT")
+if(status EQUAL 0 OR NOT out MATCHES "version: 1\\.0\\.0")
+  message(FATAL_ERROR "find_package(massprop 1.0 EXACT) was not refused:\n${out}")
 endif()

@@ -91,7 +91,8 @@ foreach(file LICENSE.txt THIRD-PARTY-NOTICES.txt CHANGELOG.md README.md bin/mass
   endif()
 endforeach()
 # Each binary of the bitness its name says: PE32 (optional header magic 10b) or PE32+
-# (20b).
+# (20b); and unsigned, as the reference says: its certificate table (the fifth data
+# directory, 96 or 112 bytes into the optional header) is empty.
 foreach(file massprop.dll massprop-query.exe sample-host.exe massprop64.dll
              massprop-query64.exe sample-host64.exe)
   file(READ ${kit}/bin/${file} pe_offset OFFSET 60 LIMIT 4 HEX)
@@ -105,6 +106,15 @@ foreach(file massprop.dll massprop-query.exe sample-host.exe massprop64.dll
   endif()
   if(NOT magic STREQUAL expected)
     message(FATAL_ERROR "${name}/bin/${file}: optional header magic ${magic}, not ${expected}")
+  endif()
+  if(file MATCHES "64\\.")
+    math(EXPR certificates_offset "${magic_offset} + 112 + 4 * 8")
+  else()
+    math(EXPR certificates_offset "${magic_offset} + 96 + 4 * 8")
+  endif()
+  file(READ ${kit}/bin/${file} certificates OFFSET ${certificates_offset} LIMIT 8 HEX)
+  if(NOT certificates STREQUAL "0000000000000000")
+    message(FATAL_ERROR "${name}/bin/${file} is signed (certificate table ${certificates})")
   endif()
 endforeach()
 # The README is the kit's own, for a user of the zip: nothing of building this project.
