@@ -111,7 +111,8 @@ function(consumer build request)
 endfunction()
 consumer(${PREFIX}-consumer "1.0.0;EXACT")
 if(NOT status EQUAL 0)
-  message(FATAL_ERROR "find_package(massprop 1.0.0 EXACT) in the installed ${DLL_BASE}:\n${out}")
+  message(FATAL_ERROR
+          "find_package(massprop 1.0.0 EXACT) in the installed ${DLL_BASE}:\n${out}")
 endif()
 execute_process(COMMAND ${CMAKE_COMMAND} --build ${PREFIX}-consumer OUTPUT_QUIET
                 COMMAND_ERROR_IS_FATAL ANY)

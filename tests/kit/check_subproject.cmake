@@ -60,6 +60,8 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${build} --prefix ${WORK}/ins
                 OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 file(GLOB_RECURSE installed RELATIVE ${WORK}/installed ${WORK}/installed/*)
 if(NOT installed STREQUAL "bin/consumer.exe")
-  message(FATAL_ERROR "the consumer's install laid down ${installed}, not just bin/consumer.exe")
+  message(FATAL_ERROR
+          "the consumer's install laid down ${installed}, not just bin/consumer.exe")
 endif()
-message("kit subproject: ${DLL_BASE}.dll built from a FetchContent clone, beside ${build}/consumer.exe")
+message("kit subproject: ${DLL_BASE}.dll built from a FetchContent clone, beside "
+        "${build}/consumer.exe")
