@@ -5,7 +5,8 @@
 # package ships it, and checks that it is a whole package of its bitness alone: the
 # layout, the licence and the notices, a caller built from pkg-config's flags as the
 # reference has them for such a path, the CMake consumer CONSUMER built through
-# find_package(massprop 1.0.0 EXACT), and "1.0 EXACT" and a component refused. On i386,
+# find_package(massprop 1.0.0 EXACT), and "1.0 EXACT", a component and a consumer of the
+# other bitness refused. On i386,
 # a caller that declares the function without WINAPI must fail to link through the
 # import library (and links against the DLL itself, which is why the reference says not
 # to).
@@ -34,8 +35,10 @@ execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFI
 
 if(DLL_BASE STREQUAL "massprop64")
   set(other massprop)
+  set(other_processor i686)
 else()
   set(other massprop64)
+  set(other_processor x86_64)
 endif()
 foreach(file bin/${DLL_BASE}.dll include/massprop.h lib/lib${DLL_BASE}.dll.a
              lib/${DLL_BASE}.lib lib/${DLL_BASE}.def lib/cmake/massprop/massprop-config.cmake
@@ -97,12 +100,19 @@ if(PROCESSOR STREQUAL "i686")
 endif()
 
 # find_package, from the prefix alone, for an exact version; a component it has not is
-# refused when asked for.
+# refused when asked for, and so is a consumer of the other bitness (ARGN: its
+# processor, whose compiler is CC's of that triple).
 function(consumer build request)
+  set(processor ${PROCESSOR})
+  set(cc ${CC})
+  if(ARGN)
+    set(processor ${ARGN})
+    string(REPLACE "${PROCESSOR}-" "${processor}-" cc "${CC}")
+  endif()
   execute_process(
     COMMAND ${CMAKE_COMMAND} -S ${CONSUMER} -B ${build} -G Ninja -DCMAKE_SYSTEM_NAME=Windows
-            -DCMAKE_SYSTEM_PROCESSOR=${PROCESSOR} -DCMAKE_BUILD_TYPE=Release
-            -DCMAKE_C_COMPILER=${CC} -DCMAKE_EXE_LINKER_FLAGS=-static
+            -DCMAKE_SYSTEM_PROCESSOR=${processor} -DCMAKE_BUILD_TYPE=Release
+            -DCMAKE_C_COMPILER=${cc} -DCMAKE_EXE_LINKER_FLAGS=-static
             -DCMAKE_PREFIX_PATH=${PREFIX} -DCALLER_SOURCE=${CALLER}
             "-DMASSPROP_REQUEST=${request}"
     RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
@@ -120,6 +130,11 @@ consumer(${PREFIX}-refused "1.0;COMPONENTS;nosuchcomponent")
 if(status EQUAL 0 OR NOT out MATCHES "no components, so none named nosuchcomponent")
   message(FATAL_ERROR "find_package(massprop COMPONENTS nosuchcomponent) was not refused "
                       "as having no components:\n${out}")
+endif()
+file(REMOVE_RECURSE ${PREFIX}-refused)
+consumer(${PREFIX}-refused "1.0" ${other_processor})
+if(status EQUAL 0 OR NOT out MATCHES "lacks" OR NOT out MATCHES "/bin/${other}\\.dll")
+  message(FATAL_ERROR "the installed ${DLL_BASE} served a consumer of the other bitness:\n${out}")
 endif()
 # EXACT compares all three parts, as CMake's version files do.
 file(REMOVE_RECURSE ${PREFIX}-refused)
