@@ -6,10 +6,9 @@
 # layout, the licence and the notices, a caller built from pkg-config's flags as the
 # reference has them for such a path, the CMake consumer CONSUMER built through
 # find_package(massprop 1.0.0 EXACT), and "1.0 EXACT", a component and a consumer of the
-# other bitness refused. On i386,
-# a caller that declares the function without WINAPI must fail to link through the
-# import library (and links against the DLL itself, which is why the reference says not
-# to).
+# other bitness refused. On i386, a caller that declares the function without WINAPI must
+# fail to link through the import library (and links against the DLL itself, which is
+# why the reference says not to).
 # With WINE_RUN, runs both programs beside the installed DLL instead; a run that cannot
 # run here (a 32-bit one where none runs) fails with wine-run's line, which ctest takes as
 # a skip.
