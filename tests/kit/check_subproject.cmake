@@ -17,7 +17,8 @@ execute_process(
   COMMAND_ERROR_IS_FATAL ANY)
 foreach(step "init -q -b main" "add -A" "commit -q -m sources")
   separate_arguments(args UNIX_COMMAND "${step}")
-  execute_process(COMMAND git -c core.autocrlf=false -c user.name=kit -c user.email=kit@test
+  execute_process(COMMAND git -c core.autocrlf=false -c commit.gpgsign=false
+                          -c user.name=kit -c user.email=kit@test
                           ${args}
                   WORKING_DIRECTORY ${repo} OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
