@@ -3,6 +3,7 @@
 # CMake and pkg-config packages, and the install layout bin/ include/ lib/ examples/ with
 # the samples, the licence and the notices. Included from the top-level list after the DLL
 # and the programs are defined. ./dev package installs both builds into one tree and zips it.
+# In a build that adds this tree, only the DLL's resource and its import library.
 
 # Who made the kit, as the version resources and LICENSE say it.
 set(MASSPROP_COMPANY "The massprop.dll authors")
@@ -24,25 +25,29 @@ configure_file(${PROJECT_SOURCE_DIR}/massprop.rc ${PROJECT_BINARY_DIR}/massprop.
 target_sources(massprop PRIVATE ${PROJECT_BINARY_DIR}/massprop.rc)
 
 # The kit's programs, of both builds: each gets a version resource of its own.
-foreach(program massprop-query sample-host)
-  set(MASSPROP_PROGRAM ${program}${MASSPROP_BITS_SUFFIX})
-  if(program STREQUAL "massprop-query")
-    set(MASSPROP_PROGRAM_DESCRIPTION
-        "${MASSPROP_DLL_FILE}'s answers for batch files and scripts")
-  else()
-    set(MASSPROP_PROGRAM_DESCRIPTION "A host with a command history to try massprop.dll on")
-  endif()
-  configure_file(${PROJECT_SOURCE_DIR}/tools/program.rc
-                 ${PROJECT_BINARY_DIR}/${program}.rc @ONLY)
-  target_sources(${program} PRIVATE ${PROJECT_BINARY_DIR}/${program}.rc)
-endforeach()
+set(MASSPROP_KIT_FILES ${MASSPROP_DLL_FILE})
+if(MASSPROP_TOOLS)
+  list(APPEND MASSPROP_KIT_FILES ${MASSPROP_QUERY_FILE} ${MASSPROP_SAMPLE_HOST_FILE})
+  foreach(program massprop-query sample-host)
+    set(MASSPROP_PROGRAM ${program}${MASSPROP_BITS_SUFFIX})
+    if(program STREQUAL "massprop-query")
+      set(MASSPROP_PROGRAM_DESCRIPTION
+          "${MASSPROP_DLL_FILE}'s answers for batch files and scripts")
+    else()
+      set(MASSPROP_PROGRAM_DESCRIPTION "A host with a command history to try massprop.dll on")
+    endif()
+    configure_file(${PROJECT_SOURCE_DIR}/tools/program.rc
+                   ${PROJECT_BINARY_DIR}/${program}.rc @ONLY)
+    target_sources(${program} PRIVATE ${PROJECT_BINARY_DIR}/${program}.rc)
+  endforeach()
+endif()
 
 # The shipped binaries. Reproducible bytes: the linker writes no time into the PE header
 # or the export directory (both 0). The strip at install stamps the header once more,
 # with SOURCE_DATE_EPOCH when it is set: ./dev package sets it to the commit's time.
 # Each link leaves its map beside the binary (FILE.map), which says what third-party code
 # went in: tools/third-party-parts.sh holds it against THIRD-PARTY-NOTICES.txt.
-foreach(file ${MASSPROP_DLL_FILE} ${MASSPROP_QUERY_FILE} ${MASSPROP_SAMPLE_HOST_FILE})
+foreach(file IN LISTS MASSPROP_KIT_FILES)
   if(file STREQUAL MASSPROP_DLL_FILE)
     set(target massprop)
   elseif(file STREQUAL MASSPROP_QUERY_FILE)
@@ -66,24 +71,38 @@ else()
 endif()
 set(MASSPROP_DEF ${PROJECT_SOURCE_DIR}/${MASSPROP_DLL_BASE}.def)
 find_program(MASSPROP_MINGW_DLLTOOL NAMES ${MASSPROP_MINGW_TRIPLE}-dlltool REQUIRED)
-find_program(MASSPROP_LLVM_DLLTOOL NAMES llvm-dlltool llvm-dlltool-14 REQUIRED)
-set(MASSPROP_MSVC_IMPORT_LIBRARY ${PROJECT_BINARY_DIR}/${MASSPROP_DLL_BASE}.lib)
 # dlltool names the archive's members and symbols after the output path as given: a
 # bare file name, in the folder it lies in, keeps the build folder out of them.
 add_custom_command(TARGET massprop POST_BUILD
   COMMAND ${MASSPROP_MINGW_DLLTOOL} --kill-at --dllname ${MASSPROP_DLL_FILE}
           --input-def ${MASSPROP_DEF} --output-lib $<TARGET_LINKER_FILE_NAME:massprop>
+  WORKING_DIRECTORY $<TARGET_LINKER_FILE_DIR:massprop>
+  COMMENT "Import library lib${MASSPROP_DLL_BASE}.dll.a"
+  VERBATIM)
+# The Microsoft linker's one, for the kit and its tests; a build that adds this tree
+# links through the other.
+if(MASSPROP_INSTALL OR MASSPROP_TESTS)
+  find_program(MASSPROP_LLVM_DLLTOOL NAMES llvm-dlltool llvm-dlltool-14 REQUIRED)
+  set(MASSPROP_MSVC_IMPORT_LIBRARY ${PROJECT_BINARY_DIR}/${MASSPROP_DLL_BASE}.lib)
   # llvm-dlltool writes the short import format that the Microsoft linker's own
   # lib /def writes; -k marks the name "undecorate", so _GetMassProp@8 binds "GetMassProp".
-  COMMAND ${MASSPROP_LLVM_DLLTOOL} -m ${MASSPROP_LLVM_MACHINE} -k -D ${MASSPROP_DLL_FILE}
-          -d ${MASSPROP_DEF} -l ${MASSPROP_MSVC_IMPORT_LIBRARY}
-  WORKING_DIRECTORY $<TARGET_LINKER_FILE_DIR:massprop>
-  BYPRODUCTS ${MASSPROP_MSVC_IMPORT_LIBRARY}
-  COMMENT "Import libraries lib${MASSPROP_DLL_BASE}.dll.a and ${MASSPROP_DLL_BASE}.lib"
-  VERBATIM)
+  add_custom_command(TARGET massprop POST_BUILD
+    COMMAND ${MASSPROP_LLVM_DLLTOOL} -m ${MASSPROP_LLVM_MACHINE} -k -D ${MASSPROP_DLL_FILE}
+            -d ${MASSPROP_DEF} -l ${MASSPROP_MSVC_IMPORT_LIBRARY}
+    WORKING_DIRECTORY $<TARGET_LINKER_FILE_DIR:massprop>
+    BYPRODUCTS ${MASSPROP_MSVC_IMPORT_LIBRARY}
+    COMMENT "Import library ${MASSPROP_DLL_BASE}.lib"
+    VERBATIM)
+endif()
+if(NOT MASSPROP_INSTALL)
+  return()
+endif()
 
+# Each tree alone installs a whole package of its bitness, and both into one prefix the
+# kit: the files they share are the same bytes. The module definition is there for a
+# linker's tool of the user's own (lib /def, dlltool) to make an import library with.
 install(TARGETS massprop RUNTIME DESTINATION bin ARCHIVE DESTINATION lib)
-install(FILES ${MASSPROP_MSVC_IMPORT_LIBRARY} DESTINATION lib)
+install(FILES ${MASSPROP_MSVC_IMPORT_LIBRARY} ${MASSPROP_DEF} DESTINATION lib)
 install(FILES ${PROJECT_SOURCE_DIR}/include/massprop.h DESTINATION include)
 # The query tool and the sample host of each build: massprop-query.exe starts as a
 # program of its own, so a batch file may run either, but massprop-query64.exe asks
@@ -91,11 +110,6 @@ install(FILES ${PROJECT_SOURCE_DIR}/include/massprop.h DESTINATION include)
 # programs run on a Windows without 32-bit support. The sample host and its session let
 # a user of the zip alone see an answer.
 install(TARGETS massprop-query sample-host RUNTIME DESTINATION bin)
-if(MASSPROP_WIN64)
-  return()
-endif()
-
-# The rest once, from the 32-bit build.
 install(FILES ${PROJECT_SOURCE_DIR}/tools/demo/sample-session.txt DESTINATION examples)
 # The samples, whole programs the suite builds and runs from the zip as they stand.
 install(FILES ${PROJECT_SOURCE_DIR}/kit/examples/CMakeLists.txt
@@ -107,8 +121,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/kit/examples/CMakeLists.txt
               ${PROJECT_SOURCE_DIR}/kit/examples/massprop.js
               ${PROJECT_SOURCE_DIR}/kit/examples/massprop.ahk
         DESTINATION examples)
-install(FILES ${PROJECT_SOURCE_DIR}/LICENSE ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES.txt
-              ${PROJECT_SOURCE_DIR}/CHANGELOG.md DESTINATION .)
+# LICENSE.txt: a name that Explorer opens with a double-click.
+install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
+install(FILES ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES.txt ${PROJECT_SOURCE_DIR}/CHANGELOG.md
+        DESTINATION .)
 configure_file(${PROJECT_SOURCE_DIR}/kit/README.md ${PROJECT_BINARY_DIR}/kit-README.md
                @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/kit-README.md DESTINATION . RENAME README.md)
@@ -124,15 +140,14 @@ install(FILES ${PROJECT_SOURCE_DIR}/kit/massprop-config.cmake
               ${PROJECT_BINARY_DIR}/massprop-config-version.cmake
         DESTINATION lib/cmake/massprop)
 
-# pkg-config: massprop for 32-bit callers, massprop64 for 64-bit ones, each relative to
-# the folder it lies in.
-foreach(MASSPROP_PC_BASE massprop massprop64)
-  if(MASSPROP_PC_BASE STREQUAL "massprop")
-    set(MASSPROP_PC_FOR "32-bit")
-  else()
-    set(MASSPROP_PC_FOR "64-bit")
-  endif()
-  configure_file(${PROJECT_SOURCE_DIR}/kit/massprop.pc.in
-                 ${PROJECT_BINARY_DIR}/${MASSPROP_PC_BASE}.pc @ONLY)
-  install(FILES ${PROJECT_BINARY_DIR}/${MASSPROP_PC_BASE}.pc DESTINATION lib/pkgconfig)
-endforeach()
+# pkg-config: massprop for 32-bit callers, massprop64 for 64-bit ones, each from its own
+# tree and relative to the folder it lies in.
+set(MASSPROP_PC_BASE ${MASSPROP_DLL_BASE})
+if(MASSPROP_WIN64)
+  set(MASSPROP_PC_FOR "64-bit")
+else()
+  set(MASSPROP_PC_FOR "32-bit")
+endif()
+configure_file(${PROJECT_SOURCE_DIR}/kit/massprop.pc.in
+               ${PROJECT_BINARY_DIR}/${MASSPROP_PC_BASE}.pc @ONLY)
+install(FILES ${PROJECT_BINARY_DIR}/${MASSPROP_PC_BASE}.pc DESTINATION lib/pkgconfig)

@@ -52,7 +52,7 @@ if(MASSPROP_TESTS)
     # Debian ships GoogleTest's sources; the cross builds compile them for the target.
     set(BUILD_GMOCK OFF CACHE BOOL "" FORCE)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-    add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL
+    add_subdirectory(/usr/src/googletest ${PROJECT_BINARY_DIR}/googletest EXCLUDE_FROM_ALL
                      SYSTEM)
   else()
     find_package(GTest REQUIRED)

@@ -9,6 +9,19 @@
 #                      $<TARGET_RUNTIME_DLLS:app> $<TARGET_FILE_DIR:app>
 #                      COMMAND_EXPAND_LISTS)
 
+# The package has no components: one asked for is a mistake to stop at, not to pass over.
+foreach(_massprop_component IN LISTS massprop_FIND_COMPONENTS)
+  set(massprop_${_massprop_component}_FOUND FALSE)
+  if(massprop_FIND_REQUIRED_${_massprop_component})
+    set(massprop_FOUND FALSE)
+    set(massprop_NOT_FOUND_MESSAGE
+        "massprop has no components, so none named ${_massprop_component}")
+    unset(_massprop_component)
+    return()
+  endif()
+endforeach()
+unset(_massprop_component)
+
 if(NOT CMAKE_SYSTEM_NAME STREQUAL "Windows")
   set(massprop_FOUND FALSE)
   set(massprop_NOT_FOUND_MESSAGE

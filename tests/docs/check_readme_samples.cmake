@@ -1,8 +1,9 @@
 # cmake -DDOC=README.md -DTOP=... -DSAMPLES=kit/examples -P check_readme_samples.cmake
 # The samples are files (in SAMPLES, which the kit carries as its examples/); a page may
 # show them, each in the fenced block after a line "<!-- sample: PATH -->", PATH
-# relative to TOP. Every such block must be its file as it stands, and every sample file
-# (CMakeLists.txt aside) must be shown.
+# relative to TOP. Every such block must be its file as it stands, but for its line ends
+# (.gitattributes gives some samples CR LF), and every sample file (CMakeLists.txt aside)
+# must be shown.
 cmake_minimum_required(VERSION 3.21)
 include(${CMAKE_CURRENT_LIST_DIR}/../../testing/markdown_block.cmake)
 file(READ "${DOC}" page)
@@ -15,6 +16,7 @@ foreach(marker IN LISTS markers)
     message(FATAL_ERROR "${DOC} shows ${path}, which is no file")
   endif()
   file(READ "${TOP}/${path}" sample)
+  string(REPLACE "\r\n" "\n" sample "${sample}")
   if(NOT block STREQUAL sample)
     message(FATAL_ERROR "${DOC}'s block after \"${marker}\" is not ${path} as it stands")
   endif()

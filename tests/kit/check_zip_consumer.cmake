@@ -1,8 +1,11 @@
 # cmake -DZIP=... -DWORK=... -DCC=... -DPROCESSOR=i686|x86_64 -DDLL_BASE=massprop|massprop64
 #       -DCONSUMER=... -DCALLER=... -DCLANG=... -DLLVM_DLLTOOL=... -DLLVM_MACHINE=...
-#       -DMSVC_CALLER=... -DMSVC_SYSTEM_DEF=... -DTOOLCHAIN=... -P check_zip_consumer.cmake
+#       -DMSVC_CALLER=... -DMSVC_SYSTEM_DEF=... -DTOOLCHAIN=... -DDLLTOOL=...
+#       -P check_zip_consumer.cmake
 # Unpacks the kit's zip (./dev package makes it) into WORK, checks every file against the
-# zip's SHA256SUMS, then, from the unpacked files alone: runs in the kit's folder every
+# zip's SHA256SUMS.txt, by itself and with sha256sum -c, and that the text for Windows
+# users ends its lines in CR LF; then, from the unpacked files alone: runs in the kit's
+# folder every
 # line of the build blocks of the zip's README for this bitness and the toolchain block
 # (with TOOLCHAIN, a cross toolchain file that sets CMAKE_FIND_ROOT_PATH_MODE_PACKAGE
 # ONLY), as a reader pastes them into a shell, and lists the programs they make in
@@ -10,7 +13,8 @@
 # massprop::massprop, TARGET_RUNTIME_DLLS) twice, with mingw gcc (CALLER, through the
 # .dll.a) and, as the README's lines that need a Windows SDK cannot run here, with clang
 # for the MSVC target and lld-link (MSVC_CALLER, through the .lib); and CALLER once more
-# through pkg-config. kit_zip_consumer_test and kit_zip_user_test run them all against
+# through pkg-config, and through an import library that DLLTOOL makes from the kit's
+# module definition. kit_zip_consumer_test and kit_zip_user_test run them all against
 # the sample host.
 file(REMOVE_RECURSE ${WORK})
 if(NOT EXISTS ${ZIP})
@@ -22,41 +26,62 @@ execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${ZIP} WORKING_DIRECTORY ${WO
                 COMMAND_ERROR_IS_FATAL ANY)
 get_filename_component(name ${ZIP} NAME_WLE)
 set(kit ${WORK}/unpacked/${name})
-if(NOT EXISTS ${kit}/SHA256SUMS)
-  message(FATAL_ERROR "the zip holds no ${name}/SHA256SUMS")
+set(sums SHA256SUMS.txt)
+if(NOT EXISTS ${kit}/${sums})
+  message(FATAL_ERROR "the zip holds no ${name}/${sums}")
 endif()
 
-# Every file but SHA256SUMS itself is listed, with the hash it has.
-file(STRINGS ${kit}/SHA256SUMS lines)
+# Every file but the list itself is listed, with the hash it has (file(STRINGS) drops
+# the CR of each line).
+file(STRINGS ${kit}/${sums} lines)
 set(listed "")
 foreach(line IN LISTS lines)
   if(NOT line MATCHES "^([0-9a-f]+)  (.+)$")
-    message(FATAL_ERROR "SHA256SUMS: a line of another form: '${line}'")
+    message(FATAL_ERROR "${sums}: a line of another form: '${line}'")
   endif()
   set(expected ${CMAKE_MATCH_1})
   set(path ${CMAKE_MATCH_2})
   file(SHA256 ${kit}/${path} actual)
   if(NOT actual STREQUAL expected)
-    message(FATAL_ERROR "${path}: SHA-256 ${actual}, SHA256SUMS says ${expected}")
+    message(FATAL_ERROR "${path}: SHA-256 ${actual}, ${sums} says ${expected}")
   endif()
   list(APPEND listed ${path})
 endforeach()
 file(GLOB_RECURSE files RELATIVE ${kit} ${kit}/*)
-list(REMOVE_ITEM files SHA256SUMS)
+list(REMOVE_ITEM files ${sums})
 list(SORT files)
 list(SORT listed)
 if(NOT files STREQUAL listed)
-  message(FATAL_ERROR "SHA256SUMS lists ${listed}\nthe zip holds ${files}")
+  message(FATAL_ERROR "${sums} lists ${listed}\nthe zip holds ${files}")
+endif()
+# As the README has a user check it.
+execute_process(COMMAND sha256sum -c --quiet ${sums} WORKING_DIRECTORY ${kit}
+                RESULT_VARIABLE status OUTPUT_VARIABLE out ERROR_VARIABLE out)
+if(NOT status EQUAL 0)
+  message(FATAL_ERROR "sha256sum -c ${sums} in the kit failed (${status}):\n${out}")
 endif()
 
+# The text a Windows user opens, in Notepad or the VBA editor's File > Import File: every
+# line ends in CR LF.
+file(GLOB examples RELATIVE ${kit} ${kit}/examples/*)
+foreach(file README.md LICENSE.txt THIRD-PARTY-NOTICES.txt CHANGELOG.md ${sums} ${examples})
+  file(READ ${kit}/${file} text HEX)
+  # Each byte as two hex digits and a space: no LF (0a) but after a CR (0d), and one last.
+  string(REGEX REPLACE "(..)" "\\1 " bytes "${text}")
+  string(REPLACE "0d 0a " "" bare "${bytes}")
+  if(bare MATCHES "(^| )0a " OR NOT bytes MATCHES "0d 0a $")
+    message(FATAL_ERROR "${name}/${file} has lines that do not end in CR LF")
+  endif()
+endforeach()
+
 # Both builds, the programs to try them with, the packages, the licence and the notices.
-foreach(file LICENSE THIRD-PARTY-NOTICES.txt CHANGELOG.md README.md bin/massprop.dll
+foreach(file LICENSE.txt THIRD-PARTY-NOTICES.txt CHANGELOG.md README.md bin/massprop.dll
              bin/massprop64.dll bin/massprop-query.exe bin/sample-host.exe
              bin/massprop-query64.exe bin/sample-host64.exe
              examples/sample-session.txt examples/CMakeLists.txt examples/caller.c
              examples/caller-loaded.c examples/MassProp.bas examples/massprop.py
              examples/MassPropSample.cs examples/massprop.js examples/massprop.ahk
-             include/massprop.h lib/libmassprop.dll.a
+             include/massprop.h lib/massprop.def lib/massprop64.def lib/libmassprop.dll.a
              lib/libmassprop64.dll.a lib/massprop.lib lib/massprop64.lib
              lib/cmake/massprop/massprop-config.cmake
              lib/cmake/massprop/massprop-config-version.cmake lib/pkgconfig/massprop.pc
@@ -66,7 +91,8 @@ foreach(file LICENSE THIRD-PARTY-NOTICES.txt CHANGELOG.md README.md bin/massprop
   endif()
 endforeach()
 # Each binary of the bitness its name says: PE32 (optional header magic 10b) or PE32+
-# (20b).
+# (20b); and unsigned, as the reference says: its certificate table (the fifth data
+# directory, 96 or 112 bytes into the optional header) is empty.
 foreach(file massprop.dll massprop-query.exe sample-host.exe massprop64.dll
              massprop-query64.exe sample-host64.exe)
   file(READ ${kit}/bin/${file} pe_offset OFFSET 60 LIMIT 4 HEX)
@@ -80,6 +106,15 @@ foreach(file massprop.dll massprop-query.exe sample-host.exe massprop64.dll
   endif()
   if(NOT magic STREQUAL expected)
     message(FATAL_ERROR "${name}/bin/${file}: optional header magic ${magic}, not ${expected}")
+  endif()
+  if(file MATCHES "64\\.")
+    math(EXPR certificates_offset "${magic_offset} + 112 + 4 * 8")
+  else()
+    math(EXPR certificates_offset "${magic_offset} + 96 + 4 * 8")
+  endif()
+  file(READ ${kit}/bin/${file} certificates OFFSET ${certificates_offset} LIMIT 8 HEX)
+  if(NOT certificates STREQUAL "0000000000000000")
+    message(FATAL_ERROR "${name}/bin/${file} is signed (certificate table ${certificates})")
   endif()
 endforeach()
 # The README is the kit's own, for a user of the zip: nothing of building this project.
@@ -143,6 +178,15 @@ execute_process(COMMAND ${PKG_CONFIG} --cflags --libs ${DLL_BASE} OUTPUT_VARIABL
                 OUTPUT_STRIP_TRAILING_WHITESPACE COMMAND_ERROR_IS_FATAL ANY)
 separate_arguments(flags UNIX_COMMAND "${flags}")
 execute_process(COMMAND ${CC} -static ${CALLER} ${flags} -o ${build}/pkg_config_consumer.exe
+                COMMAND_ERROR_IS_FATAL ANY)
+
+# An import library of the user's own, from the kit's module definition, as the README
+# has it: -k keeps the 32-bit name plain, which is the one the DLL exports.
+execute_process(COMMAND ${DLLTOOL} -k -d lib/${DLL_BASE}.def -D ${DLL_BASE}.dll
+                        -l ${build}/libfromdef.dll.a
+                WORKING_DIRECTORY ${kit} COMMAND_ERROR_IS_FATAL ANY)
+execute_process(COMMAND ${CC} -static -I${kit}/include ${CALLER} ${build}/libfromdef.dll.a
+                        -o ${build}/def_consumer.exe
                 COMMAND_ERROR_IS_FATAL ANY)
 
 # The README's build lines, as they stand, after the checks: they add files to the kit.

@@ -197,9 +197,11 @@ TEST(HostCallers, ZipConsumersAndQueryToolAnswerTheZipsSession) {
   for (const auto& [kind, answer] : kSessionAnswers) expected[kind] = Bits(answer);
 
   // Built by CMake from the package with mingw gcc and with clang for the MSVC target,
-  // each beside the DLL its build copied there, and by hand from pkg-config's flags.
-  for (const char* program : {"consumer/consumer.exe", "msvc-consumer/consumer.exe",
-                              "consumer/pkg_config_consumer.exe"}) {
+  // each beside the DLL its build copied there, by hand from pkg-config's flags, and
+  // through an import library made from the kit's module definition.
+  for (const char* program :
+       {"consumer/consumer.exe", "msvc-consumer/consumer.exe",
+        "consumer/pkg_config_consumer.exe", "consumer/def_consumer.exe"}) {
     const CallerRun run =
         RunCallerAt(Wide(kZipWork + "/" + program), Decimal(host.frame()));
     EXPECT_EQ(run.exitCode, 0) << program << " printed:\n" << run.output;
@@ -219,6 +221,25 @@ TEST(HostCallers, ZipConsumersAndQueryToolAnswerTheZipsSession) {
   std::vector<double> answers;
   for (double answer; printed >> answer;) answers.push_back(answer);
   EXPECT_EQ(answers, (std::vector<double>{7.0625, 0.5, 150.0})) << ran.output;
+  EXPECT_TRUE(host.Stop());
+}
+
+// The consumer whose build added the source tree with FetchContent, beside the DLL its
+// build copied there; kit_subproject_build makes it.
+const std::string kSubprojectConsumer = MASSPROP_SUBPROJECT_WORK "/build/consumer.exe";
+
+TEST(HostCallers, SubprojectConsumerAnswersTheSession) {
+  ASSERT_TRUE(FileExists(kSubprojectConsumer))
+      << "no " << kSubprojectConsumer << ": kit_subproject_build makes it";
+  SampleHostOptions options;
+  options.historyFile = MASSPROP_SAMPLE_SESSION;
+  SampleHostProcess host;
+  ASSERT_TRUE(host.Start(options)) << host.error();
+  std::map<uint32_t, uint64_t> expected;
+  for (const auto& [kind, answer] : kSessionAnswers) expected[kind] = Bits(answer);
+  const CallerRun run = RunCallerAt(Wide(kSubprojectConsumer), Decimal(host.frame()));
+  EXPECT_EQ(run.exitCode, 0) << run.output;
+  EXPECT_EQ(run.answers, expected) << run.output;
   EXPECT_TRUE(host.Stop());
 }
 

@@ -18,6 +18,8 @@ endfunction()
 
 function(readme_build_lines readme kit processor toolchain programs_file)
   file(READ ${readme} page)
+  # The kit's README has CR LF line ends; a shell gets the lines pasted without them.
+  string(REPLACE "\r\n" "\n" page "${page}")
   # Every shell or batch block but "Try it" is a marked build block.
   string(REGEX MATCHALL "\n```(sh|bat)\n" blocks "${page}")
   string(REGEX MATCHALL "<!-- build: [a-z0-9-]+ -->" markers "${page}")
