@@ -1,24 +1,8 @@
 # cmake -DBUILD_DIR=... -DPREFIX=... -DCC=... -DDLL_BASE=massprop|massprop64 -DCALLER=...
 #       -P check_install.cmake
-# cmake -DPREFIX=... -DWINE_RUN=... -P check_install.cmake
 # Installs the build into PREFIX, stripped as ./dev package ships it, checks the layout,
-# then builds caller.c against the installed header and import library alone. With
-# WINE_RUN, runs that caller beside the installed DLL instead; a run that cannot run here
-# (a 32-bit one where none runs) fails with wine-run's line, which ctest takes as a skip.
-set(exe ${PREFIX}/bin/installed_caller.exe)
-if(DEFINED WINE_RUN)
-  execute_process(COMMAND ${WINE_RUN} ${exe} RESULT_VARIABLE rc OUTPUT_VARIABLE out)
-  if(rc EQUAL 77)
-    message(FATAL_ERROR "${out}")
-  endif()
-  # Kinds 3 and 6 answer 3.0 and 6.0 whatever runs on the desktop.
-  if(NOT rc EQUAL 0 OR NOT out MATCHES "(^|\n)3 4008000000000000\n"
-     OR NOT out MATCHES "(^|\n)6 4018000000000000\n")
-    message(FATAL_ERROR "caller against the installed kit: exit ${rc}, printed:\n${out}")
-  endif()
-  return()
-endif()
-
+# then builds caller.c against the installed header and import library alone
+# (kit_install_caller runs it).
 file(REMOVE_RECURSE ${PREFIX})
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} --strip
                 OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
@@ -41,5 +25,5 @@ if(DLL_BASE STREQUAL "massprop64")
 endif()
 
 execute_process(COMMAND ${CC} -static -I${PREFIX}/include ${CALLER} -L${PREFIX}/lib
-                        -l${DLL_BASE} -o ${exe}
+                        -l${DLL_BASE} -o ${PREFIX}/bin/installed_caller.exe
                 COMMAND_ERROR_IS_FATAL ANY)

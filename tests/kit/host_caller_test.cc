@@ -186,8 +186,9 @@ const std::map<uint32_t, double> kSessionAnswers = {
 
 TEST(HostCallers, ZipConsumersAndQueryToolAnswerTheZipsSession) {
   const std::string consumers = kZipWork + "/consumer/";
-  if (!FileExists(consumers + "consumer.exe"))
-    GTEST_SKIP() << "no " << consumers << "consumer.exe: kit_zip_consumer_build makes it";
+  // Its fixture, kit_zip_consumer_build, makes them: without them nothing is tried.
+  ASSERT_TRUE(FileExists(consumers + "consumer.exe"))
+      << "no " << consumers << "consumer.exe: kit_zip_consumer_build makes it";
 
   SampleHostOptions options;
   options.historyFile = kZipKit + "/examples/sample-session.txt";
