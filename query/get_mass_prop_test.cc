@@ -55,6 +55,31 @@ TEST_F(GetMassPropTest, KindsWithoutAnEntryStillSearchAndReadInFull) {
   }
 }
 
+// Every message a call sends to the host's control, docked or floating, whatever the kind,
+// waits at most for what is left of the call's budget (all of it: the stand-in's clock
+// stands still here) and is refused at once by a thread the system counts as hung; and
+// a call does send them: the length, then the text.
+TEST_F(GetMassPropTest, EveryMessageToTheHostIsBoundedAndAbortsIfHung) {
+  for (const bool floating : {false, true}) {
+    for (const uint32_t kind : {1u, 3u}) {
+      SCOPED_TRACE(std::string(floating ? "floating" : "docked") + ", kind " +
+                   std::to_string(kind));
+      standin::Reset();
+      const hosttree::HostWindows host =
+          floating ? hosttree::AddFloatingHost(kHistory) : hosttree::AddDockedHost(kHistory);
+      GetMassProp(host.frame, kind);
+      const std::vector<standin::Call> sends = hosttree::Sends();
+      ASSERT_EQ(sends.size(), 2u);
+      for (const standin::Call& send : sends) {
+        EXPECT_EQ(send.function.rfind("SendMessageTimeout", 0), 0u) << send.function;
+        EXPECT_EQ(send.flags, static_cast<UINT>(SMTO_BLOCK | SMTO_ABORTIFHUNG));
+        EXPECT_EQ(send.timeoutMs, HISTORY_CALL_BUDGET_MS);
+        EXPECT_EQ(send.window, host.history);
+      }
+    }
+  }
+}
+
 TEST_F(GetMassPropTest, FixedKindsAnswerWithNoHost) {
   const HWND frame = standin::AddWindow(nullptr, "SomeFrame", "Untitled");
   for (const uint32_t kind : {3u, 5u, 6u}) {
