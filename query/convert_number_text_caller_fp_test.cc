@@ -18,17 +18,39 @@
 #include "testing/number_text_generator.h"
 #include "testing/test.h"
 
+// Every operator new of this program is counted, and every malloc, calloc and realloc:
+// natively through AddressSanitizer's hooks, which the C library's own calls pass too; in
+// the Windows builds by the linker, which sends the calls of the program's own code and
+// of the static run-time libraries linked into it here first (--wrap, query/CMakeLists).
+namespace {
+size_t g_allocations = 0;
+size_t g_mallocs = 0;
+}  // namespace
+
 #if defined(__SANITIZE_ADDRESS__)
 // From the sanitizers' public allocator interface (not every compiler ships its header).
 extern "C" int __sanitizer_install_malloc_and_free_hooks(
     void (*mallocHook)(const volatile void*, size_t),
     void (*freeHook)(const volatile void*));
+#elif defined(_WIN32)
+extern "C" {
+void* __real_malloc(size_t size);
+void* __real_calloc(size_t count, size_t size);
+void* __real_realloc(void* p, size_t size);
+void* __wrap_malloc(size_t size) {
+  ++g_mallocs;
+  return __real_malloc(size);
+}
+void* __wrap_calloc(size_t count, size_t size) {
+  ++g_mallocs;
+  return __real_calloc(count, size);
+}
+void* __wrap_realloc(void* p, size_t size) {
+  ++g_mallocs;
+  return __real_realloc(p, size);
+}
+}
 #endif
-
-// Every operator new of this program is counted.
-namespace {
-size_t g_allocations = 0;
-}  // namespace
 
 void* operator new(size_t size) {
   ++g_allocations;
@@ -284,35 +306,32 @@ TEST(ConvertNumberTextCallerFpTest, TableInputsRoundWronglyInExtendedPrecision) 
 TEST(ConvertNumberTextCallerFpTest, AllocatesNothing) {
   const std::vector<NumberTextCase> cases = AllCases();
   std::unique_ptr<char[]> buffer(new char[NUMBER_TEXT_CAPACITY]);
-  size_t mallocs = 0;
 #if defined(__SANITIZE_ADDRESS__)
-  // Under AddressSanitizer every malloc, the C library's own included, passes a hook.
-  static size_t* counter = nullptr;
-  counter = &mallocs;
   static bool installed = false;
   if (!installed) {
     __sanitizer_install_malloc_and_free_hooks(
-        [](const volatile void*, size_t) {
-          if (counter != nullptr) ++*counter;
-        },
-        [](const volatile void*) {});
+        [](const volatile void*, size_t) { ++g_mallocs; }, [](const volatile void*) {});
     installed = true;
   }
 #endif
+  // The counters count: one allocation of each kind is seen.
   const size_t newsBefore = g_allocations;
-  const size_t mallocsBefore = mallocs;
+  const size_t mallocsBefore = g_mallocs;
+  std::unique_ptr<int> one(new int(1));
+  void* volatile block = std::malloc(16);
+  std::free(block);
+  EXPECT_EQ(g_allocations - newsBefore, 1u);
+  EXPECT_GE(g_mallocs - mallocsBefore, 1u);
+
+  const size_t news = g_allocations;
+  const size_t mallocs = g_mallocs;
   for (const NumberTextCase& c : cases) {
     std::memset(buffer.get(), 0, NUMBER_TEXT_CAPACITY);
     std::memcpy(buffer.get(), c.text.data(), c.text.size());
     ConvertNumberText(buffer.get());
   }
-  const size_t news = g_allocations - newsBefore;
-  const size_t heap = mallocs - mallocsBefore;
-#if defined(__SANITIZE_ADDRESS__)
-  counter = nullptr;
-#endif
-  EXPECT_EQ(news, 0u);
-  EXPECT_EQ(heap, 0u);
+  EXPECT_EQ(g_allocations - news, 0u);
+  EXPECT_EQ(g_mallocs - mallocs, 0u);
 }
 
 }  // namespace

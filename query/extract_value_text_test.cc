@@ -1,5 +1,9 @@
 #include "query/extract_value_text.h"
 
+#if defined(_WIN32)
+#include <windows.h>
+#endif
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -174,17 +178,65 @@ TEST(ExtractValueTextTest, NumberThatTheCutSplitsIsNoAnswer) {
   }
 }
 
-// The transcript sits at the very end of an exactly sized allocation, for every length
-// up to a few hundred bytes: ASan fails any read past it.
+// |n| bytes that nothing may be read around: natively an exactly sized allocation, which
+// AddressSanitizer fences on both sides; in the Windows builds the bytes sit against a
+// page that no access may touch, after them or before them, so that a read past either
+// end ends the program.
+class Fenced {
+ public:
+  Fenced(size_t n, bool fenceAfter) {
+#if defined(_WIN32)
+    SYSTEM_INFO system;
+    GetSystemInfo(&system);
+    page_ = system.dwPageSize;
+    base_ = static_cast<char*>(
+        VirtualAlloc(nullptr, 3 * page_, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+    DWORD was;
+    if (base_ == nullptr || !VirtualProtect(base_, page_, PAGE_NOACCESS, &was) ||
+        !VirtualProtect(base_ + 2 * page_, page_, PAGE_NOACCESS, &was)) {
+      ADD_FAILURE() << "no fenced page: error " << GetLastError();
+      return;
+    }
+    bytes_ = fenceAfter ? base_ + 2 * page_ - n : base_ + page_;
+#else
+    static_cast<void>(fenceAfter);
+    owned_.reset(new char[n == 0 ? 1 : n]);
+    bytes_ = owned_.get();
+#endif
+  }
+  ~Fenced() {
+#if defined(_WIN32)
+    if (base_ != nullptr) VirtualFree(base_, 0, MEM_RELEASE);
+#endif
+  }
+  Fenced(const Fenced&) = delete;
+  Fenced& operator=(const Fenced&) = delete;
+  char* bytes() const { return bytes_; }
+
+ private:
+  char* bytes_ = nullptr;
+#if defined(_WIN32)
+  char* base_ = nullptr;
+  size_t page_ = 0;
+#else
+  std::unique_ptr<char[]> owned_;
+#endif
+};
+
+// The transcript fenced at either end, for every length up to a few dozen bytes and
+// every kind: no byte outside it is read, whatever its labels and its "(" leave.
 TEST(ExtractValueTextTest, NothingOutsideTheTranscriptIsRead) {
   const std::string history = "Area = 1 (x) Volume = 2.5 Area Centroid = 3,4 (";
-  for (size_t n = 0; n <= history.size(); ++n) {
-    std::unique_ptr<char[]> exact(new char[n == 0 ? 1 : n]);
-    std::memcpy(exact.get(), history.data(), n);
-    for (uint32_t kind = 0; kind <= 7; ++kind) {
-      char numberText[NUMBER_TEXT_CAPACITY] = {};
-      ExtractValueText(exact.get(), static_cast<int32_t>(n), kind, numberText);
-      EXPECT_EQ(numberText[NUMBER_TEXT_CAPACITY - 1], '\0');
+  for (const bool fenceAfter : {true, false}) {
+    for (size_t n = 0; n <= history.size(); ++n) {
+      const Fenced exact(n, fenceAfter);
+      ASSERT_NE(exact.bytes(), nullptr);
+      std::memcpy(exact.bytes(), history.data(), n);
+      for (uint32_t kind = 0; kind <= 7; ++kind) {
+        char numberText[NUMBER_TEXT_CAPACITY] = {};
+        ExtractValueText(exact.bytes(), static_cast<int32_t>(n), kind, numberText);
+        EXPECT_EQ(numberText[NUMBER_TEXT_CAPACITY - 1], '\0');
+      }
     }
   }
 }

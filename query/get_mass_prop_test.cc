@@ -3,12 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <cstring>
 #include <string>
 #include <vector>
 
-#include "query/convert_number_text.h"
-#include "query/extract_value_text.h"
+#include "host/call_budget.h"
 #include "query/transcript.h"
 #include "testing/standin/host_tree.h"
 #include "testing/standin/window_system.h"
@@ -54,6 +52,31 @@ TEST_F(GetMassPropTest, KindsWithoutAnEntryStillSearchAndReadInFull) {
     ASSERT_EQ(sends.size(), 2u);
     EXPECT_EQ(sends[0].msg, static_cast<UINT>(WM_GETTEXTLENGTH));
     EXPECT_EQ(sends[1].msg, static_cast<UINT>(WM_GETTEXT));
+  }
+}
+
+// Every message a call sends to the host's control, docked or floating, whatever the kind,
+// waits at most for what is left of the call's budget (all of it: the stand-in's clock
+// stands still here) and is refused at once by a thread the system counts as hung; and
+// a call does send them: the length, then the text.
+TEST_F(GetMassPropTest, EveryMessageToTheHostIsBoundedAndAbortsIfHung) {
+  for (const bool floating : {false, true}) {
+    for (const uint32_t kind : {1u, 3u}) {
+      SCOPED_TRACE(std::string(floating ? "floating" : "docked") + ", kind " +
+                   std::to_string(kind));
+      standin::Reset();
+      const hosttree::HostWindows host =
+          floating ? hosttree::AddFloatingHost(kHistory) : hosttree::AddDockedHost(kHistory);
+      GetMassProp(host.frame, kind);
+      const std::vector<standin::Call> sends = hosttree::Sends();
+      ASSERT_EQ(sends.size(), 2u);
+      for (const standin::Call& send : sends) {
+        EXPECT_EQ(send.function.rfind("SendMessageTimeout", 0), 0u) << send.function;
+        EXPECT_EQ(send.flags, static_cast<UINT>(SMTO_BLOCK | SMTO_ABORTIFHUNG));
+        EXPECT_EQ(send.timeoutMs, HISTORY_CALL_BUDGET_MS);
+        EXPECT_EQ(send.window, host.history);
+      }
+    }
   }
 }
 
@@ -104,54 +127,53 @@ TEST_F(GetMassPropTest, HistoryEndingInItsNumberKeepsItsLastCharacter) {
   EXPECT_EQ(GetMassProp(host.frame, 4), 150000.0);
 }
 
-// What the analysis answers over the newest bytes of |text| that fit the transcript: a
-// long history must answer that, also when the control wraps its lines on display.
-double AnswerOverNewestBytes(const std::string& text, uint32_t kind) {
-  const size_t room = TRANSCRIPT_CAPACITY - 1;
-  const std::string window = text.size() <= room ? text : text.substr(text.size() - room);
-  std::vector<char> transcript(TRANSCRIPT_CAPACITY, '\0');
-  std::memcpy(transcript.data(), window.data(), window.size());
-  char numberText[NUMBER_TEXT_CAPACITY] = {};
-  ExtractValueText(transcript.data(), static_cast<int32_t>(window.size()), kind,
-                   numberText);
-  return ConvertNumberText(numberText);
-}
-
+// A long history answers as its newest 64,999 bytes would, the most the transcript holds,
+// also when the control wraps its lines on display: what lies further back answers
+// nothing, and a read of the oldest bytes, or none, would answer otherwise.
 TEST_F(GetMassPropTest, LongHistoryAnswersAsItsNewestBytesWould) {
-  std::string older;
-  for (int i = 0; older.size() < 150000; ++i) {
+  std::string older;  // 150,000 bytes; its newest lines are those of round 2643
+  int newest = 0;
+  for (int i = 0; older.size() < 150000; newest = i++) {
     older += "Area = " + std::to_string(i) + ".5\r\nArea Centroid = " + std::to_string(i) +
              ",1\r\nVolume = " + std::to_string(i) + " (v)\r\n";
   }
+  ASSERT_EQ(newest, 2643);
+  const double n = 2643.0;
   std::string quiet;
   while (quiet.size() < 30000) quiet += "Command: REDRAW\r\n";
   struct Case {
     const char* name;
     std::string text;
     size_t wrap;
+    double area, centroidX, volume;
   };
   const Case cases[] = {
       {"labels in the last lines",
-       older + "Area = 7.25 (n)\r\nVolume = 9 (n)\r\nCommand: ", 0},
+       older + "Area = 7.25 (n)\r\nVolume = 9 (n)\r\nCommand: ", 0, 7.25, n, 9.0},
       {"labels 30,000 bytes back", older + "Area = 7.25 (n)\r\nVolume = 9 (n)\r\n" + quiet,
-       0},
-      {"no label in the newest 65,000 bytes", older + quiet + quiet + quiet, 0},
-      {"last ( before the newest label", older + "(\r\nArea = 7.25\r\nCommand: ", 0},
-      {"history ends in its number", older + "Area = 77", 0},
-      {"newest number past the cut", older + "Area = " + std::string(90, '1'), 0},
-      {"label split over wrapped lines", older + "xxxxxxxxxxxxArea = 7.25 (n)", 16},
-      {"wrapped, labels 30,000 bytes back", older + "Area = 7.25 (n)\r\n" + quiet, 16},
+       0, 7.25, n, 9.0},
+      // The older labels lie 90,000 bytes back, out of reach; only the volume is near.
+      {"no area label in the newest 65,000 bytes",
+       older + quiet + quiet + quiet + "Volume = 9 (n)", 0, 0.0, 0.0, 9.0},
+      {"last ( before the newest label", older + "(\r\nArea = 7.25\r\nCommand: ", 0, 7.25, n,
+       n},
+      {"history ends in its number", older + "Area = 77", 0, 77.0, n, n},
+      // 90 digits run past what the number text holds: no answer rather than a wrong one.
+      {"newest number past the cut", older + "Area = " + std::string(90, '1'), 0, 0.0, n,
+       n},
+      {"label split over wrapped lines", older + "xxxxxxxxxxxxArea = 7.25 (n)", 16, 7.25, n,
+       n},
+      {"wrapped, labels 30,000 bytes back", older + "Area = 7.25 (n)\r\n" + quiet, 16, 7.25,
+       n, n},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     standin::Reset();
     const hosttree::HostWindows host = hosttree::AddDockedHost(c.text);
     standin::BehaviourOf(host.history).wrapWidth = static_cast<int32_t>(c.wrap);
-    for (const uint32_t kind : {1u, 2u, 4u}) {
-      SCOPED_TRACE(kind);
-      const double expected = AnswerOverNewestBytes(c.text, kind);
-      EXPECT_EQ(Bits(GetMassProp(host.frame, kind)), Bits(expected)) << expected;
-    }
+    EXPECT_EQ(Bits(GetMassProp(host.frame, 1)), Bits(c.area)) << c.area;
+    EXPECT_EQ(Bits(GetMassProp(host.frame, 2)), Bits(c.centroidX)) << c.centroidX;
+    EXPECT_EQ(Bits(GetMassProp(host.frame, 4)), Bits(c.volume)) << c.volume;
   }
 }
 
@@ -193,6 +215,43 @@ TEST_F(GetMassPropTest, LittleStackLeftPutsTheTranscriptIntoAHeapBlock) {
     }
     EXPECT_EQ(standin::LargestAllocation(), c.largestAllocation);
     EXPECT_EQ(standin::LiveAllocations(), 0);
+  }
+}
+
+// The lookup and the read spend one budget. Behind empty top-level "Command" windows of
+// the host, at 10 ms a lookup, the walk to the floating bar takes most of it; the read
+// then waits only for what is left, each send as long as the budget still holds, and a
+// control that takes 400 ms a message is not read in time. The same control with no
+// windows ahead of its bar is read.
+TEST_F(GetMassPropTest, TheReadHasOnlyWhatTheLookupLeft) {
+  struct Case {
+    const char* name;
+    int emptyWindows;
+    double area;
+  };
+  const Case cases[] = {
+      {"a quick lookup", 0, 12.25},
+      {"a lookup that spends over 4.6 s", 230, 0.0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    standin::Reset();
+    for (int i = 0; i < c.emptyWindows; ++i)
+      standin::AddWindow(nullptr, HOST_OUTER_CLASS, HOST_COMMAND_TITLE);
+    const hosttree::HostWindows host = hosttree::AddFloatingHost(kHistory);
+    standin::BehaviourOf(host.history).answerMs = 400;
+    standin::SetLookupMs(10);
+    const DWORD start = standin::Now();
+    EXPECT_EQ(GetMassProp(host.frame, 1), c.area);
+    EXPECT_LE(standin::Now() - start, HISTORY_CALL_BUDGET_MS);
+    standin::SetLookupMs(0);
+
+    // Every lookup comes before the first send.
+    const DWORD lookupMs = 10 * static_cast<DWORD>(hosttree::Lookups().size());
+    EXPECT_GE(lookupMs, c.emptyWindows * 20u);
+    const std::vector<standin::Call> sends = hosttree::Sends();
+    ASSERT_FALSE(sends.empty());
+    EXPECT_EQ(sends[0].timeoutMs, HISTORY_CALL_BUDGET_MS - lookupMs);
   }
 }
 

@@ -1,6 +1,5 @@
 # cmake -DBUILD_DIR=... -DPREFIX=... -DCC=... -DPROCESSOR=i686|x86_64
 #       -DDLL_BASE=massprop|massprop64 -DCALLER=... -DCONSUMER=... -P check_install.cmake
-# cmake -DPREFIX=... -DWINE_RUN=... -P check_install.cmake
 # Installs the one build into an empty PREFIX (a path with a space), stripped as ./dev
 # package ships it, and checks that it is a whole package of its bitness alone: the
 # layout, the licence and the notices, a caller built from pkg-config's flags as the
@@ -9,24 +8,8 @@
 # other bitness refused. On i386, a caller that declares the function without WINAPI must
 # fail to link through the import library (and links against the DLL itself, which is
 # why the reference says not to).
-# With WINE_RUN, runs both programs beside the installed DLL instead; a run that cannot
-# run here (a 32-bit one where none runs) fails with wine-run's line, which ctest takes as
-# a skip.
+# kit_install_caller runs both programs beside the installed DLL.
 set(programs ${PREFIX}/bin/installed_caller.exe ${PREFIX}-consumer/consumer.exe)
-if(DEFINED WINE_RUN)
-  foreach(exe IN LISTS programs)
-    execute_process(COMMAND ${WINE_RUN} ${exe} RESULT_VARIABLE rc OUTPUT_VARIABLE out)
-    if(rc EQUAL 77)
-      message(FATAL_ERROR "${out}")
-    endif()
-    # Kinds 3 and 6 answer 3.0 and 6.0 whatever runs on the desktop.
-    if(NOT rc EQUAL 0 OR NOT out MATCHES "(^|\n)3 4008000000000000\n"
-       OR NOT out MATCHES "(^|\n)6 4018000000000000\n")
-      message(FATAL_ERROR "${exe} against the installed kit: exit ${rc}, printed:\n${out}")
-    endif()
-  endforeach()
-  return()
-endif()
 
 file(REMOVE_RECURSE ${PREFIX} ${PREFIX}-consumer ${PREFIX}-refused ${PREFIX}-cdecl)
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} --strip

@@ -17,9 +17,9 @@
 # module definition. kit_zip_consumer_test and kit_zip_user_test run them all against
 # the sample host.
 file(REMOVE_RECURSE ${WORK})
+# The zip tests need what this makes: without the zip it fails, and so do they.
 if(NOT EXISTS ${ZIP})
-  message("kit zip skipped: there is no ${ZIP}: ./dev package (or ./dev test) makes it")
-  return()
+  message(FATAL_ERROR "there is no ${ZIP}: ./dev package (or ./dev test) makes it")
 endif()
 file(MAKE_DIRECTORY ${WORK}/unpacked)
 execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${ZIP} WORKING_DIRECTORY ${WORK}/unpacked

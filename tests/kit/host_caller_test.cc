@@ -108,17 +108,25 @@ TEST(HostCallers, NodeScriptThroughKoffiGetsTheCCallersBits) {
   ASSERT_NE(gone, nullptr);
   DestroyWindow(gone);
 
-  // The host's window, null and the handle of no window; "0" stands for null.
+  // The host's window, null and the handle of no window; "0" stands for null. The host is
+  // docked, so that a null parent finds no history (ctest keeps floating hosts away:
+  // RESOURCE_LOCK wine_desktop), nor does a window that is gone: only the fixed kinds
+  // answer.
   const std::vector<std::string> windows = {Decimal(host.frame()), "0", Decimal(gone)};
-  std::map<std::string, std::map<uint32_t, uint64_t>> expected;
+  std::map<uint32_t, uint64_t> newest, fixedOnly;
+  for (const auto& [kind, answer] : kAnswers) {
+    newest[kind] = Bits(answer);
+    const bool fixed = kind == MASSPROP_FIXED_3 || kind == MASSPROP_FIXED_5 ||
+                       kind == MASSPROP_FIXED_6;
+    fixedOnly[kind] = Bits(fixed ? answer : 0.0);
+  }
+  std::map<std::string, std::map<uint32_t, uint64_t>> expected = {
+      {windows[0], newest}, {"0", fixedOnly}, {windows[2], fixedOnly}};
   for (const std::string& window : windows) {
     const CallerRun run = RunCaller("kit_c_caller.exe", window == "0" ? "" : window);
     ASSERT_EQ(run.exitCode, 0) << run.output;
-    ASSERT_EQ(run.answers.size(), kAnswers.size()) << run.output;
-    expected[window] = run.answers;
-  }
-  for (const auto& [kind, answer] : kAnswers) {
-    EXPECT_EQ(expected[windows[0]][kind], Bits(answer)) << "C caller, kind " << kind;
+    EXPECT_EQ(run.answers, expected[window]) << "C caller, window " << window << ":\n"
+                                             << run.output;
   }
 
   wchar_t temp[MAX_PATH + 1] = {};
@@ -186,8 +194,9 @@ const std::map<uint32_t, double> kSessionAnswers = {
 
 TEST(HostCallers, ZipConsumersAndQueryToolAnswerTheZipsSession) {
   const std::string consumers = kZipWork + "/consumer/";
-  if (!FileExists(consumers + "consumer.exe"))
-    GTEST_SKIP() << "no " << consumers << "consumer.exe: kit_zip_consumer_build makes it";
+  // Its fixture, kit_zip_consumer_build, makes them: without them nothing is tried.
+  ASSERT_TRUE(FileExists(consumers + "consumer.exe"))
+      << "no " << consumers << "consumer.exe: kit_zip_consumer_build makes it";
 
   SampleHostOptions options;
   options.historyFile = kZipKit + "/examples/sample-session.txt";

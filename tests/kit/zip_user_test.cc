@@ -140,8 +140,8 @@ void CloseKitHosts() {
 class ZipAsAUser : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (GetFileAttributesA((kKit + "/README.md").c_str()) == INVALID_FILE_ATTRIBUTES)
-      GTEST_SKIP() << "no " << kKit << ": kit_zip_consumer_build unpacks the zip";
+    ASSERT_NE(GetFileAttributesA((kKit + "/README.md").c_str()), INVALID_FILE_ATTRIBUTES)
+        << "no " << kKit << ": kit_zip_consumer_build unpacks the zip";
     ASSERT_EQ(FindWindowA(kHostClass, kHostTitle), nullptr)
         << "a sample host titled \"" << kHostTitle << "\" is up already";
     tryIt_ = ReadmeBlock("<!-- try-it -->");

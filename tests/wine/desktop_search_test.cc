@@ -239,4 +239,39 @@ TEST_F(DesktopSearchTest, WalkOverManyCommandWindowsEndsWithinTheBudget) {
   }
 }
 
+// The same walk outlasts a budget of 10 ms, in a build of the DLL that has that budget:
+// the call ends soon after the budget, long before the DLL itself, timed in the same run,
+// has walked past the thousand empty windows to the floating bar behind them and read it
+// (some 200 to 400 ms here). The read, left with nothing, reads nothing: a walk that did
+// not spend from the budget would answer as this one does, only late.
+TEST_F(DesktopSearchTest, WalkThatOutlastsTheBudgetEndsWithIt) {
+  SampleHostProcess crowded;
+  SampleHostOptions options;
+  options.floating = true;
+  options.emptyCommandWindows = 1000;
+  options.history = ResultLines(kFloating, "floating");
+  ASSERT_TRUE(crowded.Start(options)) << crowded.error();
+  const HMODULE shortBudget = LoadLibraryA(MASSPROP_SHORT_BUDGET_DLL);
+  ASSERT_NE(shortBudget, nullptr) << MASSPROP_SHORT_BUDGET_DLL << ": " << GetLastError();
+  const auto getMassProp = reinterpret_cast<PFN_GETMASSPROP>(
+      reinterpret_cast<void*>(GetProcAddress(shortBudget, "GetMassProp")));
+  ASSERT_NE(getMassProp, nullptr);
+
+  for (const unsigned int kind : {1u, 4u}) {
+    DWORD start = GetTickCount();
+    EXPECT_EQ(library_(crowded.frame(), kind), kind == 1 ? kFloating.area : kFloating.volume);
+    const DWORD walkMs = GetTickCount() - start;
+    start = GetTickCount();
+    const double answer = getMassProp(crowded.frame(), kind);
+    const DWORD ms = GetTickCount() - start;
+    std::printf("[          ] kind %u: the DLL's walk to the bar and read %lu ms; with a "
+                "budget of 10 ms: answered %g after %lu ms\n",
+                kind, static_cast<unsigned long>(walkMs), answer,
+                static_cast<unsigned long>(ms));
+    EXPECT_EQ(answer, 0.0) << "kind " << kind;
+    EXPECT_LT(ms, walkMs / 2) << "kind " << kind;
+  }
+  FreeLibrary(shortBudget);
+}
+
 }  // namespace

@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <cstdio>
 #include <set>
 #include <string>
 #include <thread>
@@ -115,6 +116,9 @@ TEST_F(GetMassPropTest, TextArrivesInTheAnsiCodePage) {
   }
 }
 
+// Eight threads call while the history changes under them: every answer is one that some
+// history held, and the answers follow the changes (each kind answers from more than one
+// of the histories), as calls that keep nothing from one to the next must.
 TEST_F(GetMassPropTest, EightThreadsWhileTheHistoryChanges) {
   // Histories of equal length: a read whose two messages straddle a change still gets the
   // later history whole but for its last byte, which holds no number.
@@ -130,7 +134,7 @@ TEST_F(GetMassPropTest, EightThreadsWhileTheHistoryChanges) {
 
   std::atomic<bool> done{false};
   std::atomic<int> calls{0};
-  std::vector<std::vector<std::pair<unsigned int, double>>> stray(8);
+  std::vector<std::vector<std::pair<unsigned int, double>>> answers(8);
   std::vector<std::thread> threads;
   const HWND frame = host_.frame();
   for (int t = 0; t < 8; ++t) {
@@ -138,11 +142,8 @@ TEST_F(GetMassPropTest, EightThreadsWhileTheHistoryChanges) {
       const unsigned int kinds[] = {1, 2, 4};
       for (int i = 0; i < 40 || !done; ++i) {
         const unsigned int kind = kinds[(t + i) % 3];
-        const double answer = library_(frame, kind);
+        answers[static_cast<size_t>(t)].push_back({kind, library_(frame, kind)});
         calls.fetch_add(1);
-        if (held[kind].count(answer) == 0) {
-          stray[static_cast<size_t>(t)].push_back({kind, answer});
-        }
         if (i > 2000) break;
       }
     });
@@ -152,14 +153,23 @@ TEST_F(GetMassPropTest, EightThreadsWhileTheHistoryChanges) {
         host_.SetHistory(ResultLines(histories[static_cast<size_t>(round) % 4], "h")));
     Sleep(5);
   }
+  const int callsWhileChanging = calls.load();
   done = true;
   for (std::thread& t : threads) t.join();
-  EXPECT_GE(calls.load(), 8 * 40);
+  std::printf("[          ] %d calls while the history changed 60 times, %d in all\n",
+              callsWhileChanging, calls.load());
+  std::set<double> seen[5];
   for (int t = 0; t < 8; ++t) {
-    for (const auto& s : stray[static_cast<size_t>(t)]) {
-      ADD_FAILURE() << "thread " << t << ", kind " << s.first << ": " << s.second
-                    << " is no value the history held";
+    for (const auto& [kind, answer] : answers[static_cast<size_t>(t)]) {
+      seen[kind].insert(answer);
+      if (held[kind].count(answer) == 0) {
+        ADD_FAILURE() << "thread " << t << ", kind " << kind << ": " << answer
+                      << " is no value the history held";
+      }
     }
+  }
+  for (const unsigned int kind : {1u, 2u, 4u}) {
+    EXPECT_GE(seen[kind].size(), 2u) << "kind " << kind << " answered from one history";
   }
 }
 

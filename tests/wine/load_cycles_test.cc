@@ -17,11 +17,13 @@ namespace {
 constexpr MassProps kProps = {7.25, -1.5, 96.125};
 constexpr int kCycles = 3000;
 
-// What a caller's process has to give: TLS slots, handles, committed private memory.
+// What a caller's process has to give: TLS slots, handles, committed private memory,
+// and the bytes of the blocks allocated in its heaps.
 struct Usage {
   int freeTlsSlots;
   DWORD handles;
   SIZE_T privateBytes;
+  SIZE_T heapBytes;
 };
 
 int FreeTlsSlots() {
@@ -57,7 +59,25 @@ SIZE_T PrivateBytes() {
   return bytes;
 }
 
-Usage Measure() { return {FreeTlsSlots(), OpenHandles(), PrivateBytes()}; }
+// Every allocated block of every heap of the process (the process heap, the C run-time's),
+// walked block by block: a leak shows to the byte, where the committed memory hides one
+// in the pages a heap holds already.
+SIZE_T HeapBytes() {
+  HANDLE heaps[64];
+  const DWORD count = GetProcessHeaps(64, heaps);
+  SIZE_T bytes = 0;
+  for (DWORD i = 0; i < count && i < 64; ++i) {
+    if (!HeapLock(heaps[i])) continue;
+    PROCESS_HEAP_ENTRY entry = {};
+    while (HeapWalk(heaps[i], &entry)) {
+      if (entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) bytes += entry.cbData;
+    }
+    HeapUnlock(heaps[i]);
+  }
+  return bytes;
+}
+
+Usage Measure() { return {FreeTlsSlots(), OpenHandles(), PrivateBytes(), HeapBytes()}; }
 
 // One cycle: load by the bare name, as a caller does; every other cycle one call (kinds
 // 1 to 6 in turn) against |frame|; free. False, with the failure added, when the DLL does
@@ -109,16 +129,21 @@ TEST(LoadCyclesTest, LoadCallFreeKeepsNothing) {
       kCycles;
   std::printf(
       "[          ] %d cycles of %s: free TLS slots %d -> %d, handles %lu -> %lu, "
-      "private bytes %lu -> %lu (%.1f per cycle)\n",
+      "private bytes %lu -> %lu (%.1f per cycle), heap blocks' bytes %lu -> %lu\n",
       kCycles, MASSPROP_DLL_NAME, before.freeTlsSlots, after.freeTlsSlots,
       static_cast<unsigned long>(before.handles), static_cast<unsigned long>(after.handles),
       static_cast<unsigned long>(before.privateBytes),
-      static_cast<unsigned long>(after.privateBytes), perCycle);
+      static_cast<unsigned long>(after.privateBytes), perCycle,
+      static_cast<unsigned long>(before.heapBytes), static_cast<unsigned long>(after.heapBytes));
   EXPECT_EQ(after.freeTlsSlots, before.freeTlsSlots);
   EXPECT_EQ(after.handles, before.handles);
   // A heap may still grow by a page or so for the test's own bookkeeping; a leak of even
   // 100 bytes a cycle is 300 KB.
   EXPECT_LT(after.privateBytes, before.privateBytes + 128 * 1024);
+  // The smallest block a leak can leave, once every other cycle, is 1,500 blocks of a few
+  // bytes; what the loader and the heaps' own bookkeeping keep comes to less than a byte
+  // a cycle.
+  EXPECT_LE(after.heapBytes, before.heapBytes + kCycles);
 }
 
 }  // namespace
