@@ -180,11 +180,12 @@ std::string Joined(const std::vector<std::string>& lines) {
 std::vector<std::string> OutputLines(const std::string& output) {
   std::vector<std::string> lines = Split(output, "\n");
   if (!lines.empty() && lines.back().empty()) lines.pop_back();
-  const std::string host = "(" + SampleHostFile() + ")";
+  const std::string host = SampleHostFile(), shown = "sample-host.exe";
   for (std::string& line : lines) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    const size_t at = line.find(host);
-    if (at != std::string::npos) line.replace(at, host.size(), "(sample-host.exe)");
+    for (size_t at = 0; host != shown && (at = line.find(host, at)) != std::string::npos;
+         at += shown.size())
+      line.replace(at, host.size(), shown);
   }
   return lines;
 }
