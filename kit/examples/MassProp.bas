@@ -16,10 +16,14 @@ Private Const ERR_VALUE As Long = 2015  ' #VALUE!: no such kind
 Private Const ERR_REF As Long = 2023    ' #REF!: the DLL could not be loaded
 Private Const GW_OWNER As Long = 4
 
+' The text FindHost looks for in a host's title.
+Private searchText As String
+
 #If VBA7 Then
 Private Declare PtrSafe Function LoadLibraryW Lib "kernel32" (ByVal lpLibFileName As LongPtr) As LongPtr
 Private Declare PtrSafe Function FindWindowExW Lib "user32" (ByVal hwndParent As LongPtr, _
     ByVal hwndChildAfter As LongPtr, ByVal lpszClass As LongPtr, ByVal lpszWindow As LongPtr) As LongPtr
+Private Declare PtrSafe Function EnumWindows Lib "user32" (ByVal lpEnumFunc As LongPtr, ByVal lParam As LongPtr) As Long
 Private Declare PtrSafe Function GetWindow Lib "user32" (ByVal hwnd As LongPtr, ByVal uCmd As Long) As LongPtr
 Private Declare PtrSafe Function GetWindowTextW Lib "user32" _
     (ByVal hwnd As LongPtr, ByVal lpString As LongPtr, ByVal nMaxCount As Long) As Long
@@ -32,19 +36,20 @@ Private Const MASSPROP_DLL As String = "massprop.dll"
 Private Declare PtrSafe Function GetMassProp Lib "massprop.dll" _
     (ByVal hwndParent As LongPtr, ByVal kind As Long) As Double
 #End If
-' The host FindHost found, and the windows it looks at.
-Private hwndHost As LongPtr, hwndTop As LongPtr, hwndTitled As LongPtr
+' The host FindHost found.
+Private hwndHost As LongPtr
 #Else
 Private Declare Function LoadLibraryW Lib "kernel32" (ByVal lpLibFileName As Long) As Long
 Private Declare Function FindWindowExW Lib "user32" (ByVal hwndParent As Long, _
     ByVal hwndChildAfter As Long, ByVal lpszClass As Long, ByVal lpszWindow As Long) As Long
+Private Declare Function EnumWindows Lib "user32" (ByVal lpEnumFunc As Long, ByVal lParam As Long) As Long
 Private Declare Function GetWindow Lib "user32" (ByVal hwnd As Long, ByVal uCmd As Long) As Long
 Private Declare Function GetWindowTextW Lib "user32" _
     (ByVal hwnd As Long, ByVal lpString As Long, ByVal nMaxCount As Long) As Long
 Private Const MASSPROP_DLL As String = "massprop.dll"
 Private Declare Function GetMassProp Lib "massprop.dll" _
     (ByVal hwndParent As Long, ByVal kind As Long) As Double
-Private hwndHost As Long, hwndTop As Long, hwndTitled As Long
+Private hwndHost As Long
 #End If
 
 ' =MassPropValue("area") in a cell: the newest area of the first host; a kind is "area",
@@ -86,30 +91,40 @@ Private Function LoadMassProp() As Boolean
 End Function
 
 ' Sets hwndHost to the first host whose title contains title ("" for any), or to the
-' window of a handle "0x..."; False when there is none. A floating bar's window takes
-' its owner's title, the host's main window's.
+' window of a handle "0x..."; False when there is none.
 Private Function FindHost(ByVal title As String) As Boolean
-    Dim barClass As String, barTitle As String, text As String, length As Long
     If LCase$(Left$(title, 2)) = "0x" Then
         hwndHost = Val("&H" & Mid$(title, 3) & "&")  ' "&" at the end: a Long
-        FindHost = hwndHost <> 0
-        Exit Function
+    Else
+        ' EnumWindows takes the windows as they are when it starts: a walk with
+        ' FindWindowEx loses its place when a window it stands on goes away meanwhile.
+        hwndHost = 0
+        searchText = title
+        EnumWindows AddressOf IsHost, 0
     End If
+    FindHost = hwndHost <> 0
+End Function
+
+' EnumWindows's callback: 0 stops it at the first window with a "Command" bar among its
+' children whose title contains searchText. A floating bar's window takes its owner's
+' title, the host's main window's.
+#If VBA7 Then
+Private Function IsHost(ByVal hwnd As LongPtr, ByVal lParam As LongPtr) As Long
+    Dim titled As LongPtr
+#Else
+Private Function IsHost(ByVal hwnd As Long, ByVal lParam As Long) As Long
+    Dim titled As Long
+#End If
+    Dim barClass As String, barTitle As String, text As String, length As Long
+    IsHost = 1
     barClass = "AfxControlBar42"
     barTitle = "Command"
-    hwndTop = FindWindowExW(0, 0, 0, 0)
-    Do While hwndTop <> 0
-        If FindWindowExW(hwndTop, 0, StrPtr(barClass), StrPtr(barTitle)) <> 0 Then
-            hwndTitled = GetWindow(hwndTop, GW_OWNER)
-            If hwndTitled = 0 Then hwndTitled = hwndTop
-            text = String$(512, vbNullChar)
-            length = GetWindowTextW(hwndTitled, StrPtr(text), 512)
-            If InStr(1, Left$(text, length), title, vbBinaryCompare) > 0 Then
-                hwndHost = hwndTop
-                FindHost = True
-                Exit Function
-            End If
-        End If
-        hwndTop = FindWindowExW(0, hwndTop, 0, 0)
-    Loop
+    If FindWindowExW(hwnd, 0, StrPtr(barClass), StrPtr(barTitle)) = 0 Then Exit Function
+    titled = GetWindow(hwnd, GW_OWNER)
+    If titled = 0 Then titled = hwnd
+    text = String$(512, vbNullChar)
+    length = GetWindowTextW(titled, StrPtr(text), 512)
+    If InStr(1, Left$(text, length), searchText, vbBinaryCompare) = 0 Then Exit Function
+    hwndHost = hwnd
+    IsHost = 0
 End Function

@@ -9,18 +9,34 @@
 
 #include "massprop.h"
 
-/* The first host whose title contains |text| ("" for any). A floating bar's window
- * takes its owner's title, the host's main window's. */
-static HWND FindHost(const char* text) {
-  HWND window = NULL;
+/* What FindHost looks for, and the host it found. */
+struct Search {
+  const char* text;
+  HWND found;
+};
+
+/* EnumWindows's callback: stops at the first host whose title contains the text. A
+ * floating bar's window takes its owner's title, the host's main window's. */
+static BOOL CALLBACK IsHost(HWND window, LPARAM lParam) {
+  struct Search* search = (struct Search*)lParam;
+  HWND owner = GetWindow(window, GW_OWNER);
   char title[512];
-  while ((window = FindWindowExA(NULL, window, NULL, NULL)) != NULL) {
-    HWND owner = GetWindow(window, GW_OWNER);
-    if (FindWindowExA(window, NULL, "AfxControlBar42", "Command") == NULL) continue;
-    GetWindowTextA(owner != NULL ? owner : window, title, sizeof title);
-    if (strstr(title, text) != NULL) return window;
-  }
-  return NULL;
+  if (FindWindowExA(window, NULL, "AfxControlBar42", "Command") == NULL) return TRUE;
+  GetWindowTextA(owner != NULL ? owner : window, title, sizeof title);
+  if (strstr(title, search->text) == NULL) return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
+/* The first host whose title contains |text| ("" for any), or NULL. */
+static HWND FindHost(const char* text) {
+  struct Search search;
+  search.text = text;
+  search.found = NULL;
+  /* EnumWindows takes the windows as they are when it starts: a walk with FindWindowEx
+   * loses its place when a window it stands on goes away meanwhile. */
+  EnumWindows(IsHost, (LPARAM)&search);
+  return search.found;
 }
 
 int main(int argc, char** argv) {

@@ -18,21 +18,28 @@ const user32 = koffi.load('user32.dll');
 const FindWindowExW = user32.func('void* __stdcall FindWindowExW(void* parent, ' +
     'void* after, const char16_t* className, const char16_t* title)');
 const GetWindow = user32.func('void* __stdcall GetWindow(void* hwnd, uint32_t command)');
+const EnumWindowsProc = koffi.proto('int __stdcall EnumWindowsProc(void* hwnd, intptr_t lParam)');
+const EnumWindows = user32.func(
+    'int __stdcall EnumWindows(EnumWindowsProc* callback, intptr_t lParam)');
 const GetWindowTextW = user32.func(
     'int __stdcall GetWindowTextW(void* hwnd, _Out_ uint16_t* text, int size)');
 const GW_OWNER = 4;
 
 // The first host whose title contains text ('' for any), or null. A floating bar's
 // window takes its owner's title, the host's main window's.
+// EnumWindows takes the windows as they are when it starts: a walk with FindWindowExW
+// loses its place when a window it stands on goes away meanwhile.
 function findHost(text) {
-  for (let window = FindWindowExW(null, null, null, null); window;
-       window = FindWindowExW(null, window, null, null)) {
-    if (!FindWindowExW(window, null, 'AfxControlBar42', 'Command')) continue;
+  let found = null;
+  EnumWindows((window) => {
+    if (!FindWindowExW(window, null, 'AfxControlBar42', 'Command')) return 1;
     const title = new Uint16Array(512);
     const length = GetWindowTextW(GetWindow(window, GW_OWNER) || window, title, 512);
-    if (String.fromCharCode(...title.subarray(0, length)).includes(text)) return window;
-  }
-  return null;
+    if (!String.fromCharCode(...title.subarray(0, length)).includes(text)) return 1;
+    found = window;
+    return 0;
+  }, 0);
+  return found;
 }
 
 const arg = process.argv[2] || '';

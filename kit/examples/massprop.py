@@ -25,23 +25,28 @@ user32.FindWindowExW.restype = HWND
 user32.GetWindow.argtypes = (HWND, ctypes.c_uint)
 user32.GetWindow.restype = HWND
 user32.GetWindowTextW.argtypes = (HWND, ctypes.wintypes.LPWSTR, ctypes.c_int)
+WNDENUMPROC = ctypes.WINFUNCTYPE(ctypes.wintypes.BOOL, HWND, ctypes.wintypes.LPARAM)
+user32.EnumWindows.argtypes = (WNDENUMPROC, ctypes.wintypes.LPARAM)
 GW_OWNER = 4
 
 
 def find_host(text):
     """The first host whose title contains text ("" for any), or None. A floating bar's
     window takes its owner's title, the host's main window's."""
-    window = None
-    while True:
-        window = user32.FindWindowExW(None, window, None, None)
-        if not window:
-            return None
+    found = []
+
+    def is_host(window, _):
         if not user32.FindWindowExW(window, None, "AfxControlBar42", "Command"):
-            continue
+            return True
         title = ctypes.create_unicode_buffer(512)
         user32.GetWindowTextW(user32.GetWindow(window, GW_OWNER) or window, title, 512)
-        if text in title.value:
-            return window
+        if text not in title.value:
+            return True
+        found.append(window)
+        return False
+
+    user32.EnumWindows(WNDENUMPROC(is_host), 0)
+    return found[0] if found else None
 
 
 arg = sys.argv[1] if len(sys.argv) > 1 else ""

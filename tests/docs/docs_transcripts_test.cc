@@ -98,10 +98,11 @@ std::vector<Transcript> FindTranscripts(const std::string& name,
   return found;
 }
 
-// Starts the hosts of |spec|; false, with |error| set, when one did not start.
-bool StartHosts(const std::string& spec, std::vector<std::unique_ptr<SampleHostProcess>>* hosts,
+// Starts the hosts that |named| names; false, with |error| set, when one did not start.
+bool StartHosts(const std::string& named,
+                std::vector<std::unique_ptr<SampleHostProcess>>* hosts,
                 std::string* error) {
-  for (const std::string& one : Split(spec, " ; ")) {
+  for (const std::string& one : Split(named, " ; ")) {
     const std::vector<std::string> words = Words(one);
     if (words.empty() || words[0] != "sample-host") {
       *error = "not a sample host: \"" + one + "\"";
@@ -197,7 +198,8 @@ void ExpectTranscript(const Transcript& t) {
   std::string error;
   ASSERT_TRUE(StartHosts(t.hosts, &hosts, &error)) << error;
   ASSERT_FALSE(t.lines.empty());
-  ASSERT_TRUE(std::regex_search(t.lines[0], kCommand)) << "no command first: " << t.lines[0];
+  ASSERT_TRUE(std::regex_search(t.lines[0], kCommand))
+      << "no command first: " << t.lines[0];
   std::vector<std::string> shown, made;
   for (size_t i = 0; i < t.lines.size();) {
     const std::string command = t.lines[i];
@@ -225,8 +227,9 @@ void ExpectTranscript(const Transcript& t) {
   for (std::string& line : shown) {
     if (line.rfind("> bin\\", 0) == 0) line.erase(2, 4);
   }
-  EXPECT_EQ(Masked(Joined(shown)), Masked(Joined(made)))
-      << "shown:\n" << Joined(shown) << "printed:\n" << Joined(made);
+  EXPECT_EQ(Masked(Joined(shown)), Masked(Joined(made))) << "shown:\n"
+                                                         << Joined(shown) << "printed:\n"
+                                                         << Joined(made);
 }
 
 TEST(DocsTranscripts, EachIsWhatTheToolPrints) {
