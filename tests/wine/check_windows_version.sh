@@ -127,8 +127,9 @@ for field in OSystem Subsystem; do
     fail "the header's ${field} version is $major.$minor, not $stated ($name)"
 done
 
+# The phrase may break across lines, in a comment of the header too.
 for document in "$@"; do
-  grep -q "$name or later" "$document" ||
+  tr '\n*' '  ' <"$document" | tr -s ' ' | grep -qF "$name or later" ||
     fail "$(basename "$document") does not say \"$name or later\""
 done
 
