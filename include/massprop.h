@@ -1,6 +1,16 @@
 /* massprop.h: the one export of massprop.dll and massprop64.dll, for callers in C and
  * C++.
  *
+ * What a caller needs first:
+ * - GetMassProp blocks the calling thread while it asks the host: up to about 5 seconds
+ *   for a busy host in another process. A host on another thread of the caller's own
+ *   process is asked its length within that bound; its text is then waited for as
+ *   SendMessage waits.
+ * - It never fails. Where it has no answer (no host, no label, no reply in time), kinds
+ *   1, 2 and 4 answer 0.0.
+ * - It is thread-safe: any thread may call it, several at once.
+ * - Both DLLs need Windows Vista or later (massprop64.dll a 64-bit one).
+ *
  * A 32-bit program uses massprop.dll (link with libmassprop.dll.a for mingw or
  * massprop.lib for the Microsoft linker), a 64-bit program massprop64.dll
  * (libmassprop64.dll.a, massprop64.lib); either may instead load MASSPROP_DLL_NAME at
@@ -53,22 +63,12 @@ enum {
  *  main window, or any window of the host when its command bar floats), chosen by
  *  |kind|. Null finds only a floating command bar, the first on the desktop, whoever's
  *  it is: a host whose bar is docked in its main window answers 0.0 to null, so pass
- *  that window. Never fails: with no host, a host that does not answer within about 5
- *  seconds, or no such label in the history, kinds 1, 2 and 4 answer 0.0; kinds 3, 5
- *  and 6 answer their fixed value. stdcall (on x86-64 the one calling convention),
- *  undecorated export at ordinal 1; may be called from several threads at once. Uses
- *  about 66 KB of the caller's stack where at least 88 KB are left; with less room,
- *  about 1.5 KB of stack (1,264 and 1,487 bytes measured under Wine, 32- and 64-bit) and
- *  a 65,000-byte block of the process heap; a thread needs at least 24 KB of stack left.
- *  A history longer than 64,998 characters (half that in a double-byte code page), asked
- *  for kind 1, 2 or 4, is copied whole into a block of the process heap too (at most
- *  32 MiB); every block is freed before the call returns.
- *  A host on another thread of the caller's own process is copied into heap blocks
- *  whatever the stack left: while the call waits for it, the calling thread's window
- *  procedures may run (messages other threads send to it are handled), and the call
- *  lasts as long as they do; they keep the caller's stack, less about 1 KB. When that
- *  host does not answer in time, its copy is left to it until a later call that it
- *  answers, at most one copy per host. */
+ *  that window. Kinds 3, 5 and 6 answer their fixed value, with or without a host.
+ *  stdcall (on x86-64 the one calling convention), undecorated export at ordinal 1.
+ *  A thread needs at least 24 KB of stack left; a call takes about 66 KB of it where at
+ *  least 88 KB are left, and a block of the process heap instead where less are. A long
+ *  history is copied whole into a heap block (at most 32 MiB). The project's reference,
+ *  docs/reference.md, gives the figures as measured. */
 double WINAPI GetMassProp(HWND hwndParent, unsigned int kind);
 
 /** The type of GetMassProp, for callers that find it with GetProcAddress. */

@@ -1,11 +1,13 @@
 // MassPropSample.cs: the newest area of a running host, through P/Invoke. The host is
-// found by the title of its main window, the kit's sample host's by default, or by the
-// handle massprop-query --list prints:
+// found as massprop-query --list finds it, a top-level window with a "Command" bar among
+// its children: with no argument the first one, with a text the first whose title
+// contains it, with a handle as --list prints it that window:
 //   MassPropSample      MassPropSample Drawing1      MassPropSample 0x001C002C
 using System;
 using System.Globalization;
 using System.IO;
 using System.Runtime.InteropServices;
+using System.Text;
 
 static class MassProp
 {
@@ -40,18 +42,52 @@ static class MassProp
 
 static class Program
 {
+    delegate bool EnumWindowsProc(IntPtr hwnd, IntPtr lParam);
+
+    [DllImport("user32")]
+    static extern bool EnumWindows(EnumWindowsProc callback, IntPtr lParam);
+
     [DllImport("user32", CharSet = CharSet.Unicode)]
-    static extern IntPtr FindWindowW(string lpClassName, string lpWindowName);
+    static extern IntPtr FindWindowExW(IntPtr parent, IntPtr after, string className,
+                                       string title);
+
+    [DllImport("user32")]
+    static extern IntPtr GetWindow(IntPtr hwnd, uint command);
+
+    [DllImport("user32", CharSet = CharSet.Unicode)]
+    static extern int GetWindowTextW(IntPtr hwnd, StringBuilder text, int size);
+
+    const uint GW_OWNER = 4;
+
+    // The first host whose title contains text ("" for any), or IntPtr.Zero. EnumWindows
+    // takes the windows as they are when it starts; a floating bar's window takes its
+    // owner's title, the host's main window's.
+    static IntPtr FindHost(string text)
+    {
+        IntPtr found = IntPtr.Zero;
+        EnumWindows((hwnd, lParam) =>
+        {
+            if (FindWindowExW(hwnd, IntPtr.Zero, "AfxControlBar42", "Command") == IntPtr.Zero)
+                return true;
+            IntPtr owner = GetWindow(hwnd, GW_OWNER);
+            var title = new StringBuilder(512);
+            GetWindowTextW(owner != IntPtr.Zero ? owner : hwnd, title, title.Capacity);
+            if (!title.ToString().Contains(text)) return true;
+            found = hwnd;
+            return false;
+        }, IntPtr.Zero);
+        return found;
+    }
 
     static int Main(string[] args)
     {
-        string arg = args.Length > 0 ? args[0] : "MassProp Sample Host";
+        string arg = args.Length > 0 ? args[0] : "";
         IntPtr hwndHost = arg.StartsWith("0x", StringComparison.OrdinalIgnoreCase)
             ? new IntPtr(Convert.ToInt64(arg, 16))
-            : FindWindowW(null, arg);
+            : FindHost(arg);
         if (hwndHost == IntPtr.Zero)
         {
-            Console.Error.WriteLine("no window \"" + arg + "\"");
+            Console.Error.WriteLine("no window \"" + arg + "\" with a \"Command\" bar");
             return 1;
         }
         double area = MassProp.GetMassProp(hwndHost, 1);

@@ -1,14 +1,45 @@
 /* caller-loaded.c: the same without an import library: massprop.dll (massprop64.dll)
- * loaded at run time by its full path, from this program's own folder.
- *   caller-loaded      caller-loaded "Drawing1"      caller-loaded 0x001C002C */
+ * loaded at run time by its full path, from this program's own folder. The host is
+ * found as caller.c finds it:
+ *   caller-loaded      caller-loaded Drawing1      caller-loaded 0x001C002C */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
 
 #include "massprop.h"
 
+/* What FindHost looks for, and the host it found. */
+struct Search {
+  const char* text;
+  HWND found;
+};
+
+/* EnumWindows's callback: stops at the first host whose title contains the text. A
+ * floating bar's window takes its owner's title, the host's main window's. */
+static BOOL CALLBACK IsHost(HWND window, LPARAM lParam) {
+  struct Search* search = (struct Search*)lParam;
+  HWND owner = GetWindow(window, GW_OWNER);
+  char title[512];
+  if (FindWindowExA(window, NULL, "AfxControlBar42", "Command") == NULL) return TRUE;
+  GetWindowTextA(owner != NULL ? owner : window, title, sizeof title);
+  if (strstr(title, search->text) == NULL) return TRUE;
+  search->found = window;
+  return FALSE;
+}
+
+/* The first host whose title contains |text| ("" for any), or NULL. */
+static HWND FindHost(const char* text) {
+  struct Search search;
+  search.text = text;
+  search.found = NULL;
+  /* EnumWindows takes the windows as they are when it starts: a walk with FindWindowEx
+   * loses its place when a window it stands on goes away meanwhile. */
+  EnumWindows(IsHost, (LPARAM)&search);
+  return search.found;
+}
+
 int main(int argc, char** argv) {
-  const char* name = argc > 1 ? argv[1] : "MassProp Sample Host";
+  const char* name = argc > 1 ? argv[1] : "";
   char path[MAX_PATH];
   char* file;
   DWORD length = GetModuleFileNameA(NULL, path, MAX_PATH);
@@ -22,10 +53,10 @@ int main(int argc, char** argv) {
   if (strncmp(name, "0x", 2) == 0) {
     host = (HWND)(UINT_PTR)strtoul(name, NULL, 16);
   } else {
-    host = FindWindowA(NULL, name);
+    host = FindHost(name);
   }
   if (host == NULL || !IsWindow(host)) {
-    fprintf(stderr, "no window \"%s\"\n", name);
+    fprintf(stderr, "no window \"%s\" with a \"Command\" bar\n", name);
     return 1;
   }
   file = strrchr(path, '\\');

@@ -1,7 +1,8 @@
 // massprop.js: the newest area, centroid and volume of a running host, through koffi.
-// The host is found by the title of its main window, the kit's sample host's by default,
-// or by the handle massprop-query --list prints:
-//   node massprop.js      node massprop.js "Drawing1"      node massprop.js 0x001C002C
+// The host is found as massprop-query --list finds it, a top-level window with a
+// "Command" bar among its children: with no argument the first one, with a text the
+// first whose title contains it, with a handle as --list prints it that window:
+//   node massprop.js      node massprop.js Drawing1      node massprop.js 0x001C002C
 'use strict';
 const path = require('path');
 const koffi = require('koffi');
@@ -14,15 +15,39 @@ const massprop = koffi.load(path.join(__dirname, '..', 'bin', dll));
 const GetMassProp = massprop.func(
     'double __stdcall GetMassProp(void* hwndParent, uint32_t kind)');
 const user32 = koffi.load('user32.dll');
-const FindWindowW = user32.func(
-    'void* __stdcall FindWindowW(const char16_t* className, const char16_t* title)');
+const FindWindowExW = user32.func('void* __stdcall FindWindowExW(void* parent, ' +
+    'void* after, const char16_t* className, const char16_t* title)');
+const GetWindow = user32.func('void* __stdcall GetWindow(void* hwnd, uint32_t command)');
+const EnumWindowsProc = koffi.proto('int __stdcall EnumWindowsProc(void* hwnd, intptr_t lParam)');
+const EnumWindows = user32.func(
+    'int __stdcall EnumWindows(EnumWindowsProc* callback, intptr_t lParam)');
+const GetWindowTextW = user32.func(
+    'int __stdcall GetWindowTextW(void* hwnd, _Out_ uint16_t* text, int size)');
+const GW_OWNER = 4;
 
-const arg = process.argv[2] || 'MassProp Sample Host';
-// A handle is a number to koffi (a Number or a BigInt; null for null); FindWindowW gives
-// a pointer, or null.
-const hwndHost = /^0x[0-9a-f]+$/i.test(arg) ? Number(arg) : FindWindowW(null, arg);
+// The first host whose title contains text ('' for any), or null. A floating bar's
+// window takes its owner's title, the host's main window's.
+// EnumWindows takes the windows as they are when it starts: a walk with FindWindowExW
+// loses its place when a window it stands on goes away meanwhile.
+function findHost(text) {
+  let found = null;
+  EnumWindows((window) => {
+    if (!FindWindowExW(window, null, 'AfxControlBar42', 'Command')) return 1;
+    const title = new Uint16Array(512);
+    const length = GetWindowTextW(GetWindow(window, GW_OWNER) || window, title, 512);
+    if (!String.fromCharCode(...title.subarray(0, length)).includes(text)) return 1;
+    found = window;
+    return 0;
+  }, 0);
+  return found;
+}
+
+const arg = process.argv[2] || '';
+// A handle is a number to koffi (a Number or a BigInt; null for null); FindWindowExW
+// gives a pointer, or null.
+const hwndHost = /^0x[0-9a-f]+$/i.test(arg) ? Number(arg) : findHost(arg);
 if (!hwndHost) {
-  console.error(`no window "${arg}"`);
+  console.error(`no window "${arg}" with a "Command" bar`);
   process.exit(1);
 }
 console.log('area      ', GetMassProp(hwndHost, 1));

@@ -1,6 +1,7 @@
 # massprop.py: the newest area and volume of a running host, through ctypes. The host is
-# found by the title of its main window, the kit's sample host's by default, or by the
-# handle massprop-query --list prints:
+# found as massprop-query --list finds it, a top-level window with a "Command" bar among
+# its children: with no argument the first one, with a text the first whose title
+# contains it, with a handle as --list prints it that window:
 #   python massprop.py      python massprop.py Drawing1      python massprop.py 0x001C002C
 import ctypes
 import ctypes.wintypes
@@ -17,13 +18,40 @@ GetMassProp = massprop.GetMassProp
 GetMassProp.argtypes = (ctypes.wintypes.HWND, ctypes.c_uint)
 GetMassProp.restype = ctypes.c_double  # without it ctypes reads an int
 
+HWND, LPCWSTR = ctypes.wintypes.HWND, ctypes.wintypes.LPCWSTR
 user32 = ctypes.WinDLL("user32")
-user32.FindWindowW.argtypes = (ctypes.wintypes.LPCWSTR, ctypes.wintypes.LPCWSTR)
-user32.FindWindowW.restype = ctypes.wintypes.HWND
+user32.FindWindowExW.argtypes = (HWND, HWND, LPCWSTR, LPCWSTR)
+user32.FindWindowExW.restype = HWND
+user32.GetWindow.argtypes = (HWND, ctypes.c_uint)
+user32.GetWindow.restype = HWND
+user32.GetWindowTextW.argtypes = (HWND, ctypes.wintypes.LPWSTR, ctypes.c_int)
+WNDENUMPROC = ctypes.WINFUNCTYPE(ctypes.wintypes.BOOL, HWND, ctypes.wintypes.LPARAM)
+user32.EnumWindows.argtypes = (WNDENUMPROC, ctypes.wintypes.LPARAM)
+GW_OWNER = 4
 
-arg = sys.argv[1] if len(sys.argv) > 1 else "MassProp Sample Host"
-hwnd_host = int(arg, 16) if arg.lower().startswith("0x") else user32.FindWindowW(None, arg)
+
+def find_host(text):
+    """The first host whose title contains text ("" for any), or None. A floating bar's
+    window takes its owner's title, the host's main window's."""
+    found = []
+
+    def is_host(window, _):
+        if not user32.FindWindowExW(window, None, "AfxControlBar42", "Command"):
+            return True
+        title = ctypes.create_unicode_buffer(512)
+        user32.GetWindowTextW(user32.GetWindow(window, GW_OWNER) or window, title, 512)
+        if text not in title.value:
+            return True
+        found.append(window)
+        return False
+
+    user32.EnumWindows(WNDENUMPROC(is_host), 0)
+    return found[0] if found else None
+
+
+arg = sys.argv[1] if len(sys.argv) > 1 else ""
+hwnd_host = int(arg, 16) if arg.lower().startswith("0x") else find_host(arg)
 if not hwnd_host:
-    sys.exit(f'no window "{arg}"')
+    sys.exit(f'no window "{arg}" with a "Command" bar')
 print("area", GetMassProp(hwnd_host, 1))
 print("volume", GetMassProp(hwnd_host, 4))

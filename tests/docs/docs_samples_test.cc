@@ -1,7 +1,7 @@
-// The C and Node.js samples (kit/examples/, which the README shows as they stand), the C
-// ones built with the README's lines, run against the sample host in another process:
-// found by the title of its main window and by the handle --list prints, they must print
-// the newest values of its history.
+// The C and Node.js samples (kit/examples/, of which the README shows parts), the C ones
+// built with the README's lines, run against the sample host in another process: found
+// by its title, a part of it, or the handle --list prints, past a window of that title
+// without a "Command" bar, they must print the newest values of its history.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -63,17 +63,30 @@ class DocsSamples : public ::testing::Test {
     SampleHostOptions options;
     options.history = kTwoRoundHistory;
     ASSERT_TRUE(host_.Start(options)) << host_.error();
+    // A window of the same title with no "Command" bar, made after the host and so
+    // before it among the top-level windows: a sample that went by the title alone
+    // would ask it, and answer 0.
+    decoy_ = CreateWindowExA(0, "STATIC", (host_.title() + " (no bar)").c_str(),
+                             WS_OVERLAPPEDWINDOW, 0, 0, 10, 10, nullptr, nullptr,
+                             GetModuleHandleA(nullptr), nullptr);
+    ASSERT_NE(decoy_, nullptr);
   }
-  // The ways a reader names the host: its title, and its handle as --list prints it.
-  std::vector<std::string> Names() const { return {host_.title(), Hex(host_.frame())}; }
+  void TearDown() override { DestroyWindow(decoy_); }
+  // The ways a reader names the host: its title, a part of it, and its handle as --list
+  // prints it.
+  std::vector<std::string> Names() const {
+    return {host_.title(), host_.title().substr(3), Hex(host_.frame())};
+  }
   SampleHostProcess host_;
+  HWND decoy_ = nullptr;
 };
 
 TEST_F(DocsSamples, TheCSamplesBuiltWithTheReadmesLines) {
   const std::string kit = MASSPROP_DOCS_KIT;
   const std::vector<std::string> programs = ReadLines(kit + "/programs.txt");
-  // gcc's and clang's of this build's bitness, and the one that loads the DLL itself.
-  ASSERT_EQ(programs.size(), 3u);
+  // Of this build's bitness: through the import library, and the one that loads the DLL
+  // itself (the zip's tests build and run clang's, pkg-config's and CMake's too).
+  ASSERT_EQ(programs.size(), 2u);
   for (const std::string& program : programs) {
     for (const std::string& name : Names()) {
       SCOPED_TRACE(program + " \"" + name + "\"");

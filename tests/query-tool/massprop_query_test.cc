@@ -438,6 +438,16 @@ TEST(MassPropQueryCommandLine, HelpNamesTheUsage) {
   const ProgramRun run = Query({"--help"});
   EXPECT_EQ(run.exitCode, 0u);
   EXPECT_EQ(run.output.rfind(kUsageLine, 0), 0u);
+  // Status 4 covers both of its cases: a host that did not answer, and a long history
+  // whose copy could not be had.
+  const std::vector<std::string> lines = Lines(run.output);
+  const auto four = std::find(lines.begin(), lines.end(),
+                              "  4  the host did not answer within the library's bound "
+                              "(about 5 s), or a long");
+  ASSERT_NE(four, lines.end()) << run.output;
+  ASSERT_NE(four + 1, lines.end());
+  EXPECT_EQ(four[1],
+            "     history could not be copied (its copy would pass 32 MiB, or no memory)");
 }
 
 // The placeholders of a case's arguments and lines: the sample host's frame and history

@@ -3,7 +3,9 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <string>
 
+#include "host/read_transcript.h"
 #include "query/answer_query.h"
 #include "query/extract_value_text.h"
 #include "tools/massprop-query/script_output.h"
@@ -70,9 +72,15 @@ std::string Read(const ReadReport& read, int32_t length) {
       how = "long history, but this kind needs no text: nothing read";
       break;
     case ReadReport::Way::kWholeCopy:
-      how = Format(
-          "long history, copied whole into a block of %lu bytes: its newest %d bytes",
-          static_cast<unsigned long>(read.copyBytes), length);
+      // Over the cap no block is made: there is no copy to tell of, only why.
+      if (read.copyBytes > HISTORY_COPY_LIMIT) {
+        return "long history, not copied: a whole copy would take " +
+               std::to_string(read.copyBytes) + " bytes, more than the " +
+               std::to_string(HISTORY_COPY_LIMIT) +
+               " (32 MiB) a call may take; the history counts as unanswered";
+      }
+      how = "long history, copied whole into a block of " + std::to_string(read.copyBytes) +
+            Format(" bytes: its newest %d bytes", length);
       break;
   }
   if (read.grew)
