@@ -32,6 +32,48 @@ function(massprop_test name)
   add_test(NAME ${name} COMMAND ${name})
 endfunction()
 
+# massprop_test_parts(TEST PART FILTER [PART FILTER]...): TEST's GoogleTest cases in
+# ctest entries of their own, which ctest runs side by side: TEST's name with _PART before
+# its _test runs the cases that FILTER names (GoogleTest patterns, ':' between them), and
+# TEST keeps every case that no part names, new ones too. Each part takes the LABELS and
+# RESOURCE_LOCK that TEST has when this is called; an entry whose filter names no case
+# fails, so that a renamed case cannot drop out unseen.
+function(massprop_test_parts test)
+  if(NOT MASSPROP_TESTS)
+    return()
+  endif()
+  string(REGEX REPLACE "_test$" "" base ${test})
+  set(named "")
+  set(parts "")
+  while(ARGN)
+    list(POP_FRONT ARGN part filter)
+    add_test(NAME ${base}_${part}_test COMMAND ${test})
+    set_tests_properties(${base}_${part}_test PROPERTIES ENVIRONMENT "GTEST_FILTER=${filter}")
+    list(APPEND parts ${base}_${part}_test)
+    string(APPEND named ":${filter}")
+  endwhile()
+  string(SUBSTRING "${named}" 1 -1 named)
+  set_tests_properties(${test} PROPERTIES ENVIRONMENT "GTEST_FILTER=-${named}")
+  foreach(property LABELS RESOURCE_LOCK)
+    get_test_property(${test} ${property} value)
+    if(value)
+      set_tests_properties(${parts} PROPERTIES ${property} "${value}")
+    endif()
+  endforeach()
+  set_tests_properties(${test} ${parts} PROPERTIES
+                       FAIL_REGULAR_EXPRESSION "Running 0 tests from 0 test suites")
+endfunction()
+
+# massprop_tests_alone(TESTS...): these tests see every host on the Wine desktop, so no
+# other test's host may be up meanwhile. Each runs in a Wine prefix of its own run's, and
+# so on a wineserver and a desktop that no other test shares (tools/wine-run: WINEPREFIX
+# with -alone after it), one at a time, beside the rest of the run.
+function(massprop_tests_alone)
+  set_tests_properties(${ARGN} PROPERTIES
+                       ENVIRONMENT_MODIFICATION "MASSPROP_WINE_ALONE=set:1"
+                       RESOURCE_LOCK wine_alone)
+endfunction()
+
 # massprop_tests_may_skip(): every test of the calling folder that exits with 77 counts
 # as skipped: tools/wine-run's answer to a 32-bit run on a machine that runs none, and
 # a GoogleTest program's whose every test skipped. Each folder with tests calls it at its

@@ -10,7 +10,8 @@
 #                      kernel that runs no 32-bit programs is such a machine: a 32-bit
 #                      Wine that is missing or broken where the kernel runs them makes
 #                      wine_environment fail, saying how to mend it
-#   wine_display       starts an Xvfb display of its own when none is set
+#   wine_display       starts an Xvfb display of its own when none is set, and exports
+#                      DISPLAY
 #   wine_display_end   stops that Xvfb again, if it started one
 #
 # MASSPROP_RUN_32BIT=0 makes everything behave as on a machine that runs no 32-bit
@@ -149,14 +150,27 @@ wine_no_32bit_line() {
   echo "32-bit run skipped: ${MASSPROP_NO_32BIT_REASON:-32-bit programs do not run here}"
 }
 
+# Xvfb picks the display itself (-displayfd): it takes the first number whose socket no
+# other X server holds, which two runs starting at once cannot both get, and writes it
+# once it accepts connections.
 wine_display() {
   [ -n "${DISPLAY:-}" ] && return 0
-  local n
-  for n in $(seq 90 160); do [ -e /tmp/.X11-unix/X$n ] || [ -e /tmp/.X$n-lock ] || break; done
-  Xvfb ":$n" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+  local number
+  number=$(mktemp)
+  Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$number" >/dev/null 2>&1 &
   wine_xvfb_pid=$!
-  export DISPLAY=":$n"
-  for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$n" ] && break; sleep 0.1; done
+  for _ in $(seq 100); do
+    [ -s "$number" ] && break
+    kill -0 "$wine_xvfb_pid" 2>/dev/null || break
+    sleep 0.05
+  done
+  export DISPLAY=":$(tr -d '\n' <"$number")"
+  rm -f "$number"
+  if [ "$DISPLAY" = : ]; then
+    echo "wine-env: Xvfb did not start" >&2
+    unset DISPLAY
+    return 1
+  fi
 }
 
 wine_display_end() {

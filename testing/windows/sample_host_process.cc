@@ -18,8 +18,9 @@ const char kTwoRoundHistory[] =
 
 namespace {
 
-// Starting a Wine process can take seconds on a loaded machine.
-constexpr DWORD kReadyTimeoutMs = 60000;
+// Starting a Wine process can take seconds on a loaded machine, and a host that makes
+// 1,000 windows first more than a minute.
+constexpr DWORD kReadyTimeoutMs = 180000;
 // Setting a history of millions of characters takes the host a while.
 constexpr UINT kCopyDataTimeoutMs = 60000;
 

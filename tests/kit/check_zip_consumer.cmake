@@ -16,6 +16,11 @@
 # through pkg-config, and through an import library that DLLTOOL makes from the kit's
 # module definition. kit_zip_consumer_test and kit_zip_user_test run them all against
 # the sample host.
+# MASSPROP_KIT_ZIP_WORK in the environment, when set, names WORK instead: a run beside
+# another of the same tree has a folder of its own.
+if(DEFINED ENV{MASSPROP_KIT_ZIP_WORK})
+  set(WORK $ENV{MASSPROP_KIT_ZIP_WORK})
+endif()
 file(REMOVE_RECURSE ${WORK})
 # The zip tests need what this makes: without the zip it fails, and so do they.
 if(NOT EXISTS ${ZIP})

@@ -175,8 +175,17 @@ TEST(HostCallers, NodeScriptThroughKoffiGetsTheCCallersBits) {
   EXPECT_TRUE(host.Stop());
 }
 
-// The kit's zip, unpacked by kit_zip_consumer_build, which builds the consumers from it.
-const std::string kZipWork = MASSPROP_KIT_ZIP_WORK;
+// The folder where kit_zip_consumer_build unpacked the kit's zip and built the consumers
+// from it: the build's own, or MASSPROP_KIT_ZIP_WORK's (a Unix path), which a run beside
+// another of the same tree sets.
+std::string ZipWork() {
+  char folder[MAX_PATH] = {};
+  const DWORD n = GetEnvironmentVariableA("MASSPROP_KIT_ZIP_WORK", folder, sizeof folder);
+  if (n == 0 || n >= sizeof folder) return MASSPROP_KIT_ZIP_WORK;
+  return std::string("Z:") + folder;  // Wine's drive Z: is the root of the file system
+}
+
+const std::string kZipWork = ZipWork();
 const std::string kZipKit = kZipWork + "/unpacked/" MASSPROP_KIT_NAME;
 
 // The newest answers of the zip's examples/sample-session.txt.

@@ -75,11 +75,14 @@ try:
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
             stderr=subprocess.DEVNULL))
     listed = {}
-    for _ in range(120):
+    deadline = time.monotonic() + 60
+    while time.monotonic() < deadline:
         status, text = query("--list", "--json")
         entries = parsed(text, "--list --json") or []
         listed = {e["title"]: e for e in entries}
-        if all(t in listed for t in titles.values()):
+        # A host is listed once its windows exist, and answers once its message loop
+        # runs, which on a loaded machine can be a while later.
+        if all(listed.get(t, {}).get("history") == "answered" for t in titles.values()):
             break
         time.sleep(0.5)
     check(status == 0, f"--list --json exits {status}")

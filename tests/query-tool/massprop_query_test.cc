@@ -312,7 +312,8 @@ std::map<uintptr_t, ListedHost> ParseList(const std::string& output) {
 uintptr_t Handle(HWND hwnd) { return reinterpret_cast<uintptr_t>(hwnd); }
 
 // A docked host and a floating one at once, with histories of different lengths and
-// values; ctest runs these alone (RUN_SERIAL), so no other host is on the desktop.
+// values; ctest runs these alone (massprop_tests_alone), so no other host is on the
+// desktop.
 class MassPropQueryList : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -584,6 +585,17 @@ TEST_F(MassPropQuery, TheConventionsOfACommandLine) {
 // says so, and asks it only once for each kind.
 TEST_F(MassPropQuery, AHostThatDoesNotAnswerHasAStatusOfItsOwn) {
   StartHost(false);
+  // How long the tool takes under Wine to start, ask the host awake and end, which grows
+  // with the machine's load: the stalls and the bound below count from there, that is
+  // from when the tool asks.
+  const std::vector<std::string> area = {"--window", Hex(host_.frame()), "area"};
+  const auto awakeRunMs = [&] {
+    const ULONGLONG started = GetTickCount64();
+    const ProgramRun awake = Query(area);
+    EXPECT_EQ(Lines(awake.output), std::vector<std::string>{"0.1"}) << awake.errors;
+    return GetTickCount64() - started;
+  };
+  const ULONGLONG startMs = awakeRunMs();
   const Windows windows = {Hex8(host_.frame()), Hex(host_.history()), ""};
   const std::vector<ToolCase> cases = {
       {"the fixed kinds still answer",
@@ -604,26 +616,29 @@ TEST_F(MassPropQuery, AHostThatDoesNotAnswerHasAStatusOfItsOwn) {
         "\"unanswered\"}",
         "]}"}},
   };
-  // Longer than one kind's bound of about 5 s, shorter than two; each from a host that has
-  // woken from the stall before, so that the tool asks it while it sleeps, not as it wakes.
+  // Longer than one kind's bound of about 5 s, shorter than two, from when the tool asks;
+  // each from a host that has woken from the stall before, so that the tool asks it while
+  // it sleeps, not as it wakes.
   ExpectRuns(cases, windows, [&] {
     DWORD_PTR answer = 0;
     SendMessageTimeoutA(host_.frame(), WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer);
-    ASSERT_TRUE(host_.Stall(7000));
+    ASSERT_TRUE(host_.Stall(static_cast<DWORD>(7000 + startMs)));
   });
 
   // One kind against a host that sleeps on: one bound waited out, not two (the DLL's
   // call and the linked-in one that tells why). The history sent first returns once the
   // host is awake again.
   ASSERT_TRUE(host_.SetHistory(kHistory));
+  const ULONGLONG awakeMs = awakeRunMs();
   ASSERT_TRUE(host_.Stall(30000));
   const ULONGLONG started = GetTickCount64();
-  const ProgramRun run = Query({"--window", Hex(host_.frame()), "area"});
+  const ProgramRun run = Query(area);
   const ULONGLONG tookMs = GetTickCount64() - started;
   EXPECT_EQ(run.exitCode, 4u) << run.errors;
   EXPECT_EQ(Lines(run.output), std::vector<std::string>{"0"});
-  std::cout << "[          ] one kind against a sleeping host: " << tookMs << " ms\n";
-  EXPECT_LT(tookMs, 9000u);
+  std::cout << "[          ] one kind against a sleeping host: " << tookMs << " ms, against it "
+            << "awake " << awakeMs << " ms\n";
+  EXPECT_LT(tookMs, awakeMs + 9000u);
   host_.Stop(1000);
 }
 
