@@ -20,6 +20,7 @@
 #include "testing/windows/mass_prop_library.h"
 #include "testing/windows/own_process_host.h"
 #include "testing/windows/result_lines.h"
+#include "testing/windows/windows_support.h"
 
 namespace {
 
@@ -38,26 +39,6 @@ std::string HistoryOf(const MassProps& newest, std::size_t filler) {
 SIZE_T CopyBytes(const std::string& history) {
   const SIZE_T text = history.size() + 1;
   return text + std::max<SIZE_T>(4096, text / 8);
-}
-
-// The process heap's busy blocks: their bytes, and how many are of |size| bytes.
-struct HeapUse {
-  SIZE_T busy = 0;
-  int ofSize = 0;
-};
-
-HeapUse MeasureHeap(SIZE_T size = 0) {
-  const HANDLE heap = GetProcessHeap();
-  HeapUse use;
-  HeapLock(heap);
-  PROCESS_HEAP_ENTRY entry = {};
-  while (HeapWalk(heap, &entry)) {
-    if ((entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) == 0) continue;
-    use.busy += entry.cbData;
-    use.ofSize += entry.cbData == size ? 1 : 0;
-  }
-  HeapUnlock(heap);
-  return use;
 }
 
 // Milliseconds |call| took.
@@ -295,7 +276,7 @@ TEST_F(OwnProcessTest, CallerThreadThatEndsInsideTheWaitLeavesNothingHeld) {
   StartHosts(1, 200000);
   const std::string history = HistoryOf(PropsOf(0), 200000);
   EXPECT_EQ(Area(0), PropsOf(0).area);
-  const HeapUse before = MeasureHeap(CopyBytes(history));
+  const HeapUse before = MeasureProcessHeap(CopyBytes(history));
   EndingCaller caller{&library_, hosts_[0].get()};
   const HANDLE thread = CreateThread(nullptr, 0, CallThenEndInsideTheWait, &caller, 0, nullptr);
   ASSERT_NE(thread, nullptr);
@@ -308,7 +289,7 @@ TEST_F(OwnProcessTest, CallerThreadThatEndsInsideTheWaitLeavesNothingHeld) {
   double answer = -1.0;
   const DWORD ms = Timed([&] { answer = Area(0); });
   Sleep(200);
-  const HeapUse after = MeasureHeap(CopyBytes(history));
+  const HeapUse after = MeasureProcessHeap(CopyBytes(history));
   std::printf("[          ] %s: a caller thread ended inside the wait: the next call "
               "answered %g after %lu ms; the heap %ld bytes above, %d copy blocks of %lu "
               "bytes more\n",
@@ -331,7 +312,7 @@ TEST_F(OwnProcessTest, PolledLaggingControlLeavesNoCopyBehind) {
   const std::string history = HistoryOf(PropsOf(0), 300000);
   const SIZE_T copy = CopyBytes(history);
   for (int i = 0; i < 3; ++i) ASSERT_EQ(Area(0), PropsOf(0).area);
-  const HeapUse before = MeasureHeap(copy);
+  const HeapUse before = MeasureProcessHeap(copy);
   constexpr int kCallers = 4;
   hosts_[0]->HoldNextText(6000);
   struct Poll {
@@ -352,7 +333,7 @@ TEST_F(OwnProcessTest, PolledLaggingControlLeavesNoCopyBehind) {
         ++poll.calls;
         poll.answered += answer == PropsOf(0).area ? 1 : 0;
         poll.wrong += answer != PropsOf(0).area && answer != 0.0 ? 1 : 0;
-        poll.mostCopies = std::max(poll.mostCopies, MeasureHeap(copy).ofSize - before.ofSize);
+        poll.mostCopies = std::max(poll.mostCopies, MeasureProcessHeap(copy).ofSize - before.ofSize);
       }
     });
   }
@@ -366,7 +347,7 @@ TEST_F(OwnProcessTest, PolledLaggingControlLeavesNoCopyBehind) {
     all.mostCopies = std::max(all.mostCopies, poll.mostCopies);
   }
   EXPECT_EQ(Area(0), PropsOf(0).area);
-  const HeapUse after = MeasureHeap(copy);
+  const HeapUse after = MeasureProcessHeap(copy);
   std::printf("[          ] %s: %d calls from %d threads to a control holding its text 6 s: "
               "%d answered, the slowest %lu ms, at most %d copies alive at once; "
               "the heap after catching up %ld bytes from its %lu, %d copies\n",
