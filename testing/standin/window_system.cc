@@ -505,9 +505,10 @@ BOOL WINAPI HeapFree(HANDLE heap, DWORD, LPVOID block) {
 }
 
 // The stack the system records for the thread: |stackRoom| below |frame|, a frame of the
-// caller's, and 64 KB above it; a stack it does not know of lies far above.
+// caller's, and 64 KB above it. A stack it does not know of lies far above the thread's
+// (the frame is below the recorded bottom, far more room below it than the stack has).
 static void StackBounds(uintptr_t frame, ULONG_PTR* low, ULONG_PTR* high) {
-  const uintptr_t below = TheState().stackKnown ? frame : frame + (16u << 20);
+  const uintptr_t below = TheState().stackKnown ? frame : frame - (16u << 20);
   *low = below - TheState().stackRoom;
   *high = below + (64u << 10);
 }
