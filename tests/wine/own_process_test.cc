@@ -193,7 +193,7 @@ HANDLE g_slowDone = CreateEventA(nullptr, TRUE, FALSE, nullptr);
 // elsewhere) handles later sent messages inside that wait: a second call is answered
 // from inside the first one's text message. Neither call's block is freed while the
 // control may write into it: the heap validates, and a block of the copy's size that is
-// allocated after the second call stays as it was when the first text message ends.
+// allocated once the first call has returned stays as it was after its text message.
 TEST_F(OwnProcessTest, TextHandlerThatSendsToASlowThreadWritesIntoNoFreedMemory) {
   StartHosts(1, 300000);
   const std::string history = HistoryOf(PropsOf(0), 300000);
@@ -226,12 +226,15 @@ TEST_F(OwnProcessTest, TextHandlerThatSendsToASlowThreadWritesIntoNoFreedMemory)
   Sleep(500);  // the first call's text message waits on the slow thread now
   double second = -1.0;
   const DWORD secondMs = Timed([&] { second = Area(0); });
+  // Once the first call has returned, its block may have gone back: a fresh one of its
+  // size takes its place, while the text message may not have ended yet.
+  firstCaller.join();
   const SIZE_T size = CopyBytes(history);
   auto* fresh = static_cast<unsigned char*>(HeapAlloc(GetProcessHeap(), 0, size));
   ASSERT_NE(fresh, nullptr);
   std::memset(fresh, kPaint, size);
-  firstCaller.join();
   slow.join();
+  Sleep(200);  // the text message ends after the slow thread has answered
   SIZE_T changed = 0;
   for (SIZE_T i = 0; i < size; ++i) changed += fresh[i] != kPaint ? 1 : 0;
   HeapFree(GetProcessHeap(), 0, fresh);
