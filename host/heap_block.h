@@ -4,8 +4,8 @@
 #include <windows.h>
 
 /// A block of the process heap (zero-filled with HEAP_ZERO_MEMORY in |flags|) that goes
-/// back with the scope, unless it is left to a control that may still write into it;
-/// |bytes| is null when none could be had.
+/// back when its scope ends normally (the library is built without exceptions: a frame
+/// unwound past it leaves it allocated); |bytes| is null when none could be had.
 struct HeapBlock {
   explicit HeapBlock(SIZE_T size, DWORD flags = 0)
       : bytes(static_cast<char*>(HeapAlloc(GetProcessHeap(), flags, size))) {}
@@ -14,7 +14,6 @@ struct HeapBlock {
   }
   HeapBlock(const HeapBlock&) = delete;
   HeapBlock& operator=(const HeapBlock&) = delete;
-  void LeaveToControl() { bytes = nullptr; }
   char* bytes;
 };
 

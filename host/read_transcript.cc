@@ -5,7 +5,6 @@
 #include <string_view>
 
 #include "host/heap_block.h"
-#include "host/left_copies.h"
 #include "host/send_history_message.h"
 
 namespace {
@@ -75,10 +74,12 @@ size_t NewestBytes(std::string_view text, size_t room, const AnsiCodePage& codeP
 // ("wine client error: partial write"), while one WM_GETTEXT of millions of characters
 // comes across intact.
 //
-// A block that a failed send may have left to the control goes to |claim|.
+// A control of another thread of our process writes into the block itself, while the
+// send waits for it; the block goes back once the send has returned. Built without
+// exceptions, nothing frees it on the way out of a frame that is unwound or a thread that
+// ends inside the wait: the control keeps it then, to write into.
 int32_t CopyWhole(HistoryChannel* channel, LRESULT chars, const AnsiCodePage& codePage,
-                  CopyClaim* claim, char* transcript, int32_t capacity,
-                  ReadReport* report) {
+                  char* transcript, int32_t capacity, ReadReport* report) {
   const unsigned long long perChar = codePage.maxCharSize;
   for (int copy = 0; copy < 2; ++copy) {
     if (copy > 0) {
@@ -90,15 +91,10 @@ int32_t CopyWhole(HistoryChannel* channel, LRESULT chars, const AnsiCodePage& co
     const unsigned long long bytes = text + RoomToGrow(text);
     report->copyBytes = bytes;
     if (bytes > HISTORY_COPY_LIMIT) return -1;
-    HeapBlock block(static_cast<SIZE_T>(bytes));
+    const HeapBlock block(static_cast<SIZE_T>(bytes));
     if (block.bytes == nullptr) return -1;
     LRESULT copied = 0;
-    if (!SendHistoryMessage(channel, WM_GETTEXT, static_cast<WPARAM>(bytes),
-                            reinterpret_cast<LPARAM>(block.bytes), &copied)) {
-      if (MayWriteLate(*channel)) {
-        claim->left = block.bytes;
-        block.LeaveToControl();
-      }
+    if (!SendTextMessage(channel, static_cast<WPARAM>(bytes), block.bytes, &copied)) {
       return -1;
     }
     const LRESULT n = std::clamp<LRESULT>(copied, 0, static_cast<LRESULT>(bytes - 1));
@@ -113,53 +109,22 @@ int32_t CopyWhole(HistoryChannel* channel, LRESULT chars, const AnsiCodePage& co
   return -1;
 }
 
-// Claims for this call the one copy that a control of another thread of our process may
-// be left; false when the call may hand it none. A block left to the control by a call
-// that ended after ours began goes back once the control has answered a length asked
-// now, |*chars| then.
-bool ClaimOwnCopy(HistoryChannel* channel, LRESULT* chars, CopyClaim* claim) {
-  for (;;) {
-    LeftCopy left;
-    switch (ClaimCopy(channel->hwnd, claim, &left)) {
-      case ClaimResult::kClaimed:
-        return true;
-      case ClaimResult::kRefused:
-        return false;
-      case ClaimResult::kLeft:
-        *chars = AskHistoryLength(channel);
-        if (*chars < 0) return false;
-        GiveBackCaughtUp(channel->hwnd, left);
-        break;
-      case ClaimResult::kBusy:
-        // Another call's copy is under way, within that call's budget.
-        if (RemainingMs(*channel->budget) == 0) return false;
-        Sleep(1);
-        break;
-    }
-  }
-}
-
 int32_t Read(HistoryChannel* channel, char* transcript, int32_t capacity, bool needsText,
              ReadReport* report) {
-  // Seen before the length is asked: once the control has answered, it has handled every
-  // message sent to it before, the text message that was handed this block included.
-  const LeftCopy seenLeft = MayWriteLate(*channel) ? CopyLeftTo(channel->hwnd) : LeftCopy();
   LRESULT chars = AskHistoryLength(channel);
   report->reportedChars = chars;
-  // Nothing more to ask a control that did not answer, nor any block to hand it.
+  // Nothing more to ask a control that did not answer.
   if (chars < 0) return Unanswered(transcript, capacity, report);
-  GiveBackCaughtUp(channel->hwnd, seenLeft);
   // Fits: the whole text and a character more, so that a copy that fills the buffer
   // tells that the text went on.
   const AnsiCodePage codePage = AskAnsiCodePage();
   const unsigned long long perChar = codePage.maxCharSize;
   const bool fits = (static_cast<unsigned long long>(chars) + 1) * perChar <
                     static_cast<unsigned long long>(capacity);
-  if (fits && !MayWriteLate(*channel)) {
+  if (fits && !HandsOverOurPointer(*channel)) {
     // The whole buffer, not the length's worth: the host may print between the messages.
     LRESULT copied = 0;
-    if (!SendHistoryMessage(channel, WM_GETTEXT, static_cast<WPARAM>(capacity),
-                            reinterpret_cast<LPARAM>(transcript), &copied)) {
+    if (!SendTextMessage(channel, static_cast<WPARAM>(capacity), transcript, &copied)) {
       return Unanswered(transcript, capacity, report);
     }
     const LRESULT n = std::clamp<LRESULT>(copied, 0, capacity - 1);
@@ -175,16 +140,10 @@ int32_t Read(HistoryChannel* channel, char* transcript, int32_t capacity, bool n
     report->way = ReadReport::Way::kNothing;
     return 0;
   }
-  // A control of another thread of our own process copies into a block that can be left
-  // to it, also when the text would fit our buffer.
+  // A control of another thread of our own process copies into a block of the call's own,
+  // also when the text would fit our buffer.
   report->way = ReadReport::Way::kWholeCopy;
-  CopyClaim claim;
-  if (MayWriteLate(*channel) && !ClaimOwnCopy(channel, &chars, &claim)) {
-    return Unanswered(transcript, capacity, report);
-  }
-  const int32_t copied =
-      CopyWhole(channel, chars, codePage, &claim, transcript, capacity, report);
-  EndClaim(claim);
+  const int32_t copied = CopyWhole(channel, chars, codePage, transcript, capacity, report);
   if (copied < 0) return Unanswered(transcript, capacity, report);
   return copied;
 }

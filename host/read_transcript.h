@@ -33,9 +33,12 @@ struct ReadReport {
 /// copied: a copy that may have been cut short is never analysed. A history whose 8-bit
 /// form may not fit is long: it is copied whole into a block of the call's own and gives
 /// its newest bytes that fit, from a character's start, whatever its line ends, unless
-/// |needsText| is false (a kind whose answer is fixed): then nothing is read. A window that is gone, does not answer within the
-/// call's |budget| (null: one that starts now), or whose copy cannot be allocated gives 0
-/// and leaves the transcript all zero.
+/// |needsText| is false (a kind whose answer is fixed): then nothing is read. A window that
+/// is gone, does not answer within the call's |budget| (null: one that starts now), or
+/// whose copy cannot be allocated gives 0 and leaves the transcript all zero. A control of
+/// another thread of the caller's process is copied into a block of the call's own,
+/// whatever its length, and once it has answered its length within the budget its text is
+/// waited for with no bound: that thread writes into the block itself.
 int32_t ReadTranscript(HWND hwndHistory, char* transcript, int32_t capacity, bool needsText,
                        ReadReport* report = nullptr, CallBudget* budget = nullptr);
 

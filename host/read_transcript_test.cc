@@ -9,7 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "host/left_copies.h"
 #include "host/send_history_message.h"
 #include "query/transcript.h"
 #include "testing/standin/host_tree.h"
@@ -469,169 +468,152 @@ TEST_F(ReadTranscriptTest, FailedAllocationGivesAnEmptyTranscript) {
   EXPECT_NE(hosttree::Sends().back().msg, static_cast<UINT>(WM_GETTEXT));
 }
 
-// A control owned by another thread of the caller's own process gets our buffer pointer
-// itself, and writes into it whenever it gets round to the message: the copy goes into a
-// block of the heap, which a send that timed out leaves to that thread. A control of the
-// calling thread is answered by a direct call.
-TEST_F(ReadTranscriptTest, ControlOfTheCallersOwnProcessIsBoundedAndNeverGetsOurBuffer) {
+// True when |address| lies in |buffer|'s transcript.
+bool InBuffer(const Buffer& buffer, LPARAM address) {
+  const char* at = reinterpret_cast<const char*>(address);
+  return at >= buffer.bytes.data() && at < buffer.bytes.data() + TRANSCRIPT_CAPACITY;
+}
+
+// The WM_GETTEXT sends of the call logged.
+std::vector<standin::Call> TextSends() {
+  std::vector<standin::Call> sends;
+  for (const standin::Call& send : hosttree::Sends()) {
+    if (send.msg == WM_GETTEXT) sends.push_back(send);
+  }
+  return sends;
+}
+
+// A control owned by another thread of the caller's own process gets the pointer it is
+// sent itself, and writes into it while it handles the message: the copy goes into a
+// block of the call's own, never the caller's transcript, and once the control has
+// answered its length within the budget the text is sent with no bound, so that the
+// block goes back only after the control has handled it. The length stays bounded. A
+// control of the calling thread is answered by a direct call.
+TEST_F(ReadTranscriptTest, ControlOfTheCallersOwnProcessIsHandedABlockOfTheCallsOwn) {
   struct Case {
     const char* name;
     DWORD thread;
-    bool hung;
+    bool hung;         // the length goes unanswered
+    DWORD textMs;      // the control takes this long over its text
     std::string text;
-    const char* textSend;  // the function that sends WM_GETTEXT
     bool answers;
   };
   const std::string longText = ResultLines(100000, "Area = 7.25 (newest)");
+  const DWORD minute = 60000;
   const Case cases[] = {
-      {"another thread, short history", standin::kCallerThread + 1, false, "Area = 2.5 (",
-       "SendMessageTimeoutA", true},
-      {"another thread, long history", standin::kCallerThread + 1, false, longText,
-       "SendMessageTimeoutA", true},
-      {"another thread, busy", standin::kCallerThread + 1, true, "Area = 2.5 (",
-       "SendMessageTimeoutA", false},
-      {"another thread, busy, long history", standin::kCallerThread + 1, true, longText,
-       "SendMessageTimeoutA", false},
-      {"the calling thread", standin::kCallerThread, false, "Area = 2.5 (", "SendMessageA",
+      {"another thread, short history", standin::kCallerThread + 1, false, 0,
+       "Area = 2.5 (", true},
+      {"another thread, long history", standin::kCallerThread + 1, false, 0, longText,
        true},
+      {"another thread, busy a minute with its text", standin::kCallerThread + 1, false,
+       minute, "Area = 2.5 (", true},
+      {"another thread, busy a minute with its text, long history",
+       standin::kCallerThread + 1, false, minute, longText, true},
+      {"another thread, busy before its length", standin::kCallerThread + 1, true, 0,
+       "Area = 2.5 (", false},
+      {"the calling thread", standin::kCallerThread, false, 0, "Area = 2.5 (", true},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     standin::Reset();
     const hosttree::HostWindows host =
         hosttree::AddDockedHost(c.text, standin::kCallerProcess, c.thread);
-    standin::BehaviourOf(host.history).hung = c.hung;
+    const HWND history = host.history;
+    standin::BehaviourOf(history).hung = c.hung;
+    standin::BehaviourOf(history).onMessage = [history, &c](UINT msg, WPARAM) {
+      if (msg == WM_GETTEXTLENGTH) standin::BehaviourOf(history).answerMs = c.textMs;
+    };
     const DWORD start = standin::Now();
     Buffer buffer;
-    const int32_t length = Read(host.history, &buffer);
-    EXPECT_LE(Since(start), HISTORY_CALL_BUDGET_MS);
+    const int32_t length = Read(history, &buffer);
+    EXPECT_EQ(Since(start), c.answers ? c.textMs : HISTORY_CALL_BUDGET_MS);
     if (c.answers) {
       ExpectNewestPartOf(c.text, buffer, length);
       EXPECT_EQ(buffer.Text(static_cast<size_t>(length)), NewestBytes(c.text));
-      EXPECT_EQ(standin::LiveAllocations(), 0);
     } else {
       EXPECT_EQ(length, 0);
       EXPECT_TRUE(buffer.ZeroFrom(0));
     }
     EXPECT_TRUE(buffer.GuardIntact());
+    EXPECT_EQ(standin::LiveAllocations(), 0);
+    EXPECT_EQ(standin::LateWrites(), 0);
     EXPECT_TRUE(standin::LateWritesLandInLiveBlocks());
-    const std::vector<standin::Call> sends = hosttree::Sends();
-    ASSERT_FALSE(sends.empty());
-    if (c.answers) {
-      EXPECT_EQ(sends.back().function, c.textSend);
+    const std::vector<standin::Call> texts = TextSends();
+    ASSERT_EQ(texts.size(), c.answers ? 1u : 0u);
+    if (c.thread == standin::kCallerThread) {
+      EXPECT_EQ(texts[0].function, "SendMessageA");
+      EXPECT_TRUE(InBuffer(buffer, texts[0].lParam));
+    } else if (c.answers) {
+      EXPECT_EQ(texts[0].function, "SendMessageA");
+      EXPECT_FALSE(InBuffer(buffer, texts[0].lParam));
+      EXPECT_TRUE(texts[0].lParamIsLiveBlock);
+      EXPECT_EQ(texts[0].wParam, WithRoom(c.text.size() + 1));
     }
-    for (const standin::Call& send : sends) {
-      const bool bounded =
-          send.function == "SendMessageTimeoutA" || send.function == "SendMessageTimeoutW";
-      if (bounded) {
+    for (const standin::Call& send : hosttree::Sends()) {
+      if (send.msg == WM_GETTEXTLENGTH && c.thread != standin::kCallerThread) {
+        EXPECT_EQ(send.function, "SendMessageTimeoutW");
         EXPECT_EQ(send.flags, static_cast<UINT>(SMTO_ABORTIFHUNG));
       }
     }
   }
 }
 
-// ---- Blocks left to a control of another thread of the caller's process.
-
-// A control of another thread of ours whose thread answers lengths but leaves each text
-// message until the wait has run out, then writes it late, until it catches up.
-struct StallingOwnControl {
-  hosttree::HostWindows host;
-  explicit StallingOwnControl(const std::string& text)
-      : host(hosttree::AddDockedHost(text, standin::kCallerProcess,
-                                     standin::kCallerThread + 1)) {
-    standin::BehaviourOf(host.history).stallsOn = WM_GETTEXT;
+// Controls of other threads of our process that take long over their text hold only
+// their own calls: each answers once it has handled the message, a control that never
+// lagged answers whatever came before, and nothing stays allocated.
+TEST_F(ReadTranscriptTest, LaggingControlsOfOurProcessHoldOnlyTheirOwnCalls) {
+  std::vector<hosttree::HostWindows> lagging;
+  for (int i = 0; i < 12; ++i) {
+    lagging.push_back(hosttree::AddDockedHost("Area = " + std::to_string(i) + ".5 (",
+                                              standin::kCallerProcess,
+                                              standin::kCallerThread + 1 + i));
+    const HWND history = lagging.back().history;
+    standin::BehaviourOf(history).onMessage = [history](UINT msg, WPARAM) {
+      if (msg == WM_GETTEXTLENGTH) standin::BehaviourOf(history).answerMs = 6000;
+    };
   }
-  void CatchUp() const { standin::BehaviourOf(host.history).stallsOn = 0; }
-  std::string Read(Buffer* buffer) const {
-    const int32_t length =
-        ReadTranscript(host.history, buffer->data(), TRANSCRIPT_CAPACITY, true);
-    return buffer->Text(static_cast<size_t>(length));
-  }
-};
-
-// The block a timed-out text leaves to the control goes back at the first later call that
-// the control answers, before which it has written into it; at most one stays left to a
-// control while it lags, however often it is asked.
-TEST_F(ReadTranscriptTest, BlockLeftToAControlOfOurProcessGoesBackOnceItCaughtUp) {
-  const StallingOwnControl own(ResultLines(30000, "Area = 7.25 (newest)"));
   Buffer buffer;
-  for (int call = 0; call < 5; ++call) {
-    SCOPED_TRACE(call);
-    EXPECT_EQ(own.Read(&buffer), "");
-    EXPECT_EQ(standin::LiveAllocations(), 1);
-    EXPECT_TRUE(standin::LateWritesLandInLiveBlocks());
+  for (int i = 0; i < 12; ++i) {
+    SCOPED_TRACE(i);
+    const DWORD start = standin::Now();
+    const std::string expected = "Area = " + std::to_string(i) + ".5 (";
+    EXPECT_EQ(buffer.Text(static_cast<size_t>(Read(lagging[i].history, &buffer))),
+              expected);
+    EXPECT_EQ(Since(start), 6000u);
   }
-  EXPECT_EQ(standin::LateWrites(), 5);
-  own.CatchUp();
-  EXPECT_TRUE(own.Read(&buffer) == standin::Text(own.host.history));
+  const hosttree::HostWindows healthy = hosttree::AddDockedHost(
+      "Area = 9.5 (", standin::kCallerProcess, standin::kCallerThread + 20);
+  EXPECT_EQ(buffer.Text(static_cast<size_t>(Read(healthy.history, &buffer))),
+            "Area = 9.5 (");
   EXPECT_EQ(standin::LiveAllocations(), 0);
-  EXPECT_TRUE(standin::LateWritesLandInLiveBlocks());
-}
-
-// A length that goes unanswered hands the control nothing, so nothing is left to it; a
-// block left before stays until the control answers again.
-TEST_F(ReadTranscriptTest, UnansweredLengthLeavesNothingToAControlOfOurProcess) {
-  const StallingOwnControl own("Area = 2.5 (");
-  Buffer buffer;
-  EXPECT_EQ(own.Read(&buffer), "");
-  ASSERT_EQ(standin::LiveAllocations(), 1);
-  standin::BehaviourOf(own.host.history).hung = true;
-  for (int call = 0; call < 5; ++call) EXPECT_EQ(own.Read(&buffer), "");
-  EXPECT_EQ(standin::LiveAllocations(), 1);
-  EXPECT_EQ(standin::LargestAllocation(), WithRoom(13));
-  EXPECT_EQ(standin::LateWrites(), 1);
-  standin::BehaviourOf(own.host.history).hung = false;
-  own.CatchUp();
-  EXPECT_EQ(own.Read(&buffer), "Area = 2.5 (");
-  EXPECT_EQ(standin::LiveAllocations(), 0);
-  EXPECT_TRUE(standin::LateWritesLandInLiveBlocks());
-}
-
-// The record of blocks left holds LEFT_COPY_CONTROLS controls: a control that finds no
-// room answers as unanswered and is handed nothing, until a control's window is gone.
-TEST_F(ReadTranscriptTest, BlocksLeftToControlsOfOurProcessAreBoundedInNumber) {
-  std::vector<std::unique_ptr<StallingOwnControl>> controls;
-  Buffer buffer;
-  for (int i = 0; i < LEFT_COPY_CONTROLS; ++i) {
-    controls.push_back(std::make_unique<StallingOwnControl>("Area = 2.5 ("));
-    EXPECT_EQ(controls.back()->Read(&buffer), "");
-  }
-  EXPECT_EQ(standin::LiveAllocations(), LEFT_COPY_CONTROLS);
-  const StallingOwnControl another("Area = 4.5 (");
-  another.CatchUp();
-  EXPECT_EQ(another.Read(&buffer), "");
-  EXPECT_EQ(standin::LiveAllocations(), LEFT_COPY_CONTROLS);
-  standin::RemoveWindow(controls.front()->host.history);
-  EXPECT_EQ(another.Read(&buffer), "Area = 4.5 (");
-  EXPECT_EQ(standin::LiveAllocations(), LEFT_COPY_CONTROLS - 1);
-  // The rest catch up and give theirs back.
-  for (size_t i = 1; i < controls.size(); ++i) {
-    controls[i]->CatchUp();
-    EXPECT_EQ(controls[i]->Read(&buffer), "Area = 2.5 (");
-  }
-  EXPECT_EQ(standin::LiveAllocations(), 0);
+  EXPECT_EQ(standin::LateWrites(), 0);
 }
 
 // A call made from inside another call's wait on the same thread (a window procedure of
-// the caller's that the control's thread sends to) finds the control claimed by its own
-// thread: it answers as unanswered at once instead of waiting for itself.
-TEST_F(ReadTranscriptTest, CallFromInsideACallsWaitOnTheSameControlEndsAtOnce) {
+// the caller's that the control's thread sends to while it handles the text) is answered
+// too, into a block of its own, while the outer call's block stays allocated.
+TEST_F(ReadTranscriptTest, CallFromInsideACallsWaitOnTheSameControlAnswers) {
   const hosttree::HostWindows host = hosttree::AddDockedHost(
       "Area = 2.5 (", standin::kCallerProcess, standin::kCallerThread + 1);
   const HWND history = host.history;
-  int32_t inner = -1;
-  DWORD innerMs = 0;
+  bool entered = false;
+  std::string innerText;
   standin::BehaviourOf(history).onMessage = [&](UINT msg, WPARAM) {
-    if (msg != WM_GETTEXT || inner != -1) return;
-    const DWORD start = standin::Now();
+    if (msg != WM_GETTEXT || entered) return;
+    entered = true;
     Buffer innerBuffer;
-    inner = ReadTranscript(history, innerBuffer.data(), TRANSCRIPT_CAPACITY, true);
-    innerMs = Since(start);
+    const int32_t inner =
+        ReadTranscript(history, innerBuffer.data(), TRANSCRIPT_CAPACITY, true);
+    innerText = innerBuffer.Text(static_cast<size_t>(inner));
   };
   Buffer buffer;
   EXPECT_EQ(buffer.Text(static_cast<size_t>(Read(history, &buffer))), "Area = 2.5 (");
-  EXPECT_EQ(inner, 0);
-  EXPECT_EQ(innerMs, 0u);
+  EXPECT_EQ(innerText, "Area = 2.5 (");
+  const std::vector<standin::Call> texts = TextSends();
+  ASSERT_EQ(texts.size(), 2u);
+  EXPECT_NE(texts[0].lParam, texts[1].lParam);
+  EXPECT_TRUE(texts[0].lParamIsLiveBlock);
+  EXPECT_TRUE(texts[1].lParamIsLiveBlock);
   EXPECT_EQ(standin::LiveAllocations(), 0);
 }
 

@@ -30,13 +30,14 @@ bool SendTimeout(const HistoryChannel& channel, bool wide, UINT msg, WPARAM wPar
   return sent != 0;
 }
 
-bool Send(HistoryChannel* channel, bool wide, UINT msg, WPARAM wParam, LPARAM lParam,
-          LRESULT* answer) {
+bool Send(HistoryChannel* channel, bool wide, bool bounded, UINT msg, WPARAM wParam,
+          LPARAM lParam, LRESULT* answer) {
   CallBudget* budget = channel->budget;
   if (budget->messagesLeft <= 0) return false;
   --budget->messagesLeft;
-  if (channel->delivery == Delivery::kDirect) {
-    // A window of the calling thread: its procedure runs now, there is nothing to wait for.
+  if (channel->delivery == Delivery::kDirect || !bounded) {
+    // A window of the calling thread: its procedure runs now, there is nothing to wait
+    // for. Another thread's: the calling thread handles what is sent to it meanwhile.
     *answer = wide ? SendMessageW(channel->hwnd, msg, wParam, lParam)
                    : SendMessageA(channel->hwnd, msg, wParam, lParam);
     return true;
@@ -68,8 +69,8 @@ bool Send(HistoryChannel* channel, bool wide, UINT msg, WPARAM wParam, LPARAM lP
 
 // A thread of our own process is handed our buffer pointer as it stands (nothing is
 // marshalled), and handles the message whenever it gets round to it, also after a
-// timed-out send has returned. Across processes the system copies the answer into our
-// buffer only while we wait.
+// timed-out send would have returned. Across processes the system copies the answer into
+// our buffer only while we wait.
 Delivery DeliveryTo(HWND hwnd) {
   DWORD processId = 0;
   const DWORD threadId = GetWindowThreadProcessId(hwnd, &processId);
@@ -83,13 +84,19 @@ HistoryChannel OpenHistoryChannel(HWND hwnd, CallBudget* budget) {
 
 bool SendHistoryMessage(HistoryChannel* channel, UINT msg, WPARAM wParam, LPARAM lParam,
                         LRESULT* answer) {
-  return Send(channel, false, msg, wParam, lParam, answer);
+  return Send(channel, false, true, msg, wParam, lParam, answer);
+}
+
+bool SendTextMessage(HistoryChannel* channel, WPARAM capacity, char* buffer,
+                     LRESULT* copied) {
+  return Send(channel, false, channel->delivery != Delivery::kOwnProcess, WM_GETTEXT,
+              capacity, reinterpret_cast<LPARAM>(buffer), copied);
 }
 
 // The 8-bit WM_GETTEXTLENGTH makes Wine fetch the whole text from another process once
 // more, with no timeout, to count its 8-bit form; the wide form is answered at once.
 LRESULT AskHistoryLength(HistoryChannel* channel) {
   LRESULT length = 0;
-  if (!Send(channel, true, WM_GETTEXTLENGTH, 0, 0, &length)) return -1;
+  if (!Send(channel, true, true, WM_GETTEXTLENGTH, 0, 0, &length)) return -1;
   return length < 0 ? 0 : length;  // no text has a negative length
 }

@@ -25,9 +25,10 @@ Delivery DeliveryTo(HWND hwnd);
 /// How messages reach |hwnd| (null allowed), spending from |budget|.
 HistoryChannel OpenHistoryChannel(HWND hwnd, CallBudget* budget);
 
-/// True when a failed send may leave its buffer to the control, which then writes into
-/// it later: a buffer for such a channel must be a block that can be left behind.
-inline bool MayWriteLate(const HistoryChannel& channel) {
+/// True when the control's thread is handed our buffer pointer itself, to write into
+/// while it handles the text message: its text goes into a block of the call's own,
+/// never into the caller's transcript.
+inline bool HandsOverOurPointer(const HistoryChannel& channel) {
   return channel.delivery == Delivery::kOwnProcess;
 }
 
@@ -36,6 +37,14 @@ inline bool MayWriteLate(const HistoryChannel& channel) {
 /// control did not answer in time.
 bool SendHistoryMessage(HistoryChannel* channel, UINT msg, WPARAM wParam, LPARAM lParam,
                         LRESULT* answer);
+
+/// WM_GETTEXT (8-bit form) of |capacity| bytes into |buffer|, the count copied in
+/// |*copied|; false as SendHistoryMessage. Bounded as every message, except to a control
+/// of another thread of our process: that thread writes into |buffer| itself, and no
+/// timeout can take the pointer back, so the text is sent as SendMessage sends it and the
+/// call waits until the thread has handled it, however long that takes.
+bool SendTextMessage(HistoryChannel* channel, WPARAM capacity, char* buffer,
+                     LRESULT* copied);
 
 /// The control's text length in characters (WM_GETTEXTLENGTH in its wide form; a
 /// negative answer as 0), or -1 for a failed send.

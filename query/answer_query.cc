@@ -20,15 +20,54 @@ constexpr size_t kCalleeBytes = 8 * 1024;
 constexpr size_t kGuardBytes = 16 * 1024;
 constexpr size_t kStackTranscriptRoom = TRANSCRIPT_CAPACITY + kCalleeBytes + kGuardBytes;
 
-// Bytes of the calling thread's stack below this frame, down to the bottom of its
-// reservation; 0 when the system does not say.
+// The calling thread's stack as the system records it for the thread: from |low|, its
+// lowest address the thread may use, up to |high|, past its top.
+struct StackBounds {
+  ULONG_PTR low;
+  ULONG_PTR high;
+};
+
+// GCC 12 takes the read relative to the fs segment that NtCurrentTeb makes on i686 for
+// a read through a null pointer.
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Warray-bounds"
+const NT_TIB* ThreadInformationBlock() {
+  return reinterpret_cast<const NT_TIB*>(NtCurrentTeb());
+}
+#pragma GCC diagnostic pop
+
+StackBounds ThreadStackBounds() {
+  // Windows 8 and later: the stack's whole reservation, guard pages included. Looked up by
+  // name, so that the DLL loads on older systems too.
+  using Limits = void(WINAPI*)(PULONG_PTR low, PULONG_PTR high);
+  const HMODULE kernel = GetModuleHandleA("kernel32.dll");
+  const auto limits =
+      kernel == nullptr ? nullptr
+                        : reinterpret_cast<Limits>(reinterpret_cast<void*>(
+                              GetProcAddress(kernel, "GetCurrentThreadStackLimits")));
+  StackBounds bounds = {0, 0};
+  if (limits != nullptr) {
+    limits(&bounds.low, &bounds.high);
+    return bounds;
+  }
+  // Older systems: the thread's information block, whose StackLimit is the lowest page
+  // committed so far, above the reservation's bottom: less room than there is, never more.
+  const NT_TIB* tib = ThreadInformationBlock();
+  return {reinterpret_cast<ULONG_PTR>(tib->StackLimit),
+          reinterpret_cast<ULONG_PTR>(tib->StackBase)};
+}
+
+// Bytes of the calling thread's stack below this frame, down to the bottom the system
+// records for the thread's stack. 0 on a stack the system does not know of, one that a
+// caller switched to itself (a coroutine's, carved from a larger block or taken from the
+// heap): its bottom is nowhere to be read, and the call never writes below the stack it
+// was given. Not the region that holds the frame (VirtualQuery's AllocationBase): a
+// stack carved from a larger block ends far above that.
 size_t StackRoom() {
-  volatile char here = 0;
-  const char* address = const_cast<const char*>(&here);
-  MEMORY_BASIC_INFORMATION region;
-  if (VirtualQuery(address, &region, sizeof region) == 0) return 0;
-  const char* bottom = static_cast<const char*>(region.AllocationBase);
-  return address > bottom ? static_cast<size_t>(address - bottom) : 0;
+  const ULONG_PTR frame = reinterpret_cast<ULONG_PTR>(__builtin_frame_address(0));
+  const StackBounds bounds = ThreadStackBounds();
+  if (frame <= bounds.low || frame >= bounds.high) return 0;
+  return static_cast<size_t>(frame - bounds.low);
 }
 
 // The query's work on the history control the lookup found, reading it into |transcript|
@@ -86,10 +125,11 @@ double AnswerInHeapBlock(HWND hwndHistory, uint32_t kind, CallBudget* budget,
 
 // No handle, text or result survives into the next call: the transcript lives on the
 // caller's stack, or in a block of the process heap that goes back before the call
-// returns where the caller's thread has too little stack left, or where the control
-// belongs to another thread of our process: while the call waits for that thread, the
-// calling thread handles the messages sent to it, and its window procedures then run on
-// the stack the caller had, less only the call's few KB.
+// returns where the caller's thread has too little stack left or runs on a stack the
+// system does not know of, or where the control belongs to another thread of our
+// process: while the call waits for that thread, the calling thread handles the messages
+// sent to it, and its window procedures then run on the stack the caller had, less only
+// the call's few KB.
 double AnswerQuery(HWND hwndParent, uint32_t kind, QueryTrace* trace) {
   // The lookups and the messages spend one budget.
   CallBudget budget = StartCallBudget();

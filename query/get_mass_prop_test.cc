@@ -177,15 +177,19 @@ TEST_F(GetMassPropTest, LongHistoryAnswersAsItsNewestBytesWould) {
   }
 }
 
-// Where the calling thread has too little stack left for the transcript, or the control
-// belongs to another thread of the caller's process (the caller's window procedures may
-// run inside the wait for it, and get the stack), the transcript goes into one block of
-// the process heap, given back before the call returns; a thread with its usual room
-// allocates nothing. Without the block the history answers as unreadable.
+// Where the calling thread has too little stack left, as the system records the thread's
+// stack, or runs on a stack the system does not know of (one the caller switched to
+// itself, whose bottom nothing tells), or the control belongs to another thread of the
+// caller's process (the caller's window procedures may run inside the wait for it, and
+// get the stack), the transcript goes into one block of the process heap, given back
+// before the call returns; a thread with its usual room allocates nothing. Without the
+// block the history answers as unreadable.
 TEST_F(GetMassPropTest, LittleStackLeftPutsTheTranscriptIntoAHeapBlock) {
   struct Case {
     const char* name;
     size_t stackRoom;
+    bool stackKnown;
+    bool limitsExported;  // GetCurrentThreadStackLimits; else the thread's information block
     bool failAllocations;
     DWORD process;  // and thread, of the host's windows
     DWORD thread;
@@ -195,12 +199,22 @@ TEST_F(GetMassPropTest, LittleStackLeftPutsTheTranscriptIntoAHeapBlock) {
   const double fixed[6] = {0.0, 0.0, 3.0, 0.0, 5.0, 6.0};
   const DWORD host = standin::kHostProcess, hostThread = standin::kHostThread;
   const DWORD ours = standin::kCallerProcess, caller = standin::kCallerThread;
+  const size_t heap = TRANSCRIPT_CAPACITY;
   const Case cases[] = {
-      {"room", 1 << 20, false, host, hostThread, 0},
-      {"80 KB left", 80 * 1024, false, host, hostThread, TRANSCRIPT_CAPACITY},
-      {"24 KB left, no block", 24 * 1024, true, host, hostThread, 0},
-      {"another thread of ours", 1 << 20, false, ours, caller + 1, TRANSCRIPT_CAPACITY},
-      {"the calling thread", 1 << 20, false, ours, caller, 0},
+      {"room", 1 << 20, true, true, false, host, hostThread, 0},
+      {"room, as the information block says", 1 << 20, true, false, false, host,
+       hostThread, 0},
+      {"90 KB left", 90 * 1024, true, true, false, host, hostThread, 0},
+      {"80 KB left", 80 * 1024, true, true, false, host, hostThread, heap},
+      {"80 KB left, as the information block says", 80 * 1024, true, false, false, host,
+       hostThread, heap},
+      {"a stack the system does not know of", 1 << 20, false, true, false, host,
+       hostThread, heap},
+      {"a stack the information block does not know of", 1 << 20, false, false, false,
+       host, hostThread, heap},
+      {"24 KB left, no block", 24 * 1024, true, true, true, host, hostThread, 0},
+      {"another thread of ours", 1 << 20, true, true, false, ours, caller + 1, heap},
+      {"the calling thread", 1 << 20, true, true, false, ours, caller, 0},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -208,6 +222,8 @@ TEST_F(GetMassPropTest, LittleStackLeftPutsTheTranscriptIntoAHeapBlock) {
     const hosttree::HostWindows windows =
         hosttree::AddDockedHost(kHistory, c.process, c.thread);
     standin::SetStackRoom(c.stackRoom);
+    standin::SetStackKnown(c.stackKnown);
+    standin::SetStackLimitsExported(c.limitsExported);
     standin::FailAllocations(c.failAllocations);
     for (uint32_t kind = 1; kind <= 6; ++kind) {
       const double expected = c.failAllocations ? fixed[kind - 1] : all[kind - 1];

@@ -58,6 +58,9 @@ struct State {
   int liveAllocations = 0;
   size_t largestAllocation = 0;
   size_t stackRoom = 1 << 20;
+  bool stackKnown = true;
+  bool stackLimitsExported = true;
+  NT_TIB tib = {};
 };
 
 State& TheState() {
@@ -234,24 +237,31 @@ bool WritesIntoBuffer(UINT msg, WPARAM wParam) {
   return (msg == WM_GETTEXT && wParam > 0) || msg == EM_GETLINE;
 }
 
-void LogSend(const char* function, HWND hwnd, UINT msg, WPARAM wParam, UINT flags,
-             UINT timeoutMs) {
+bool IsLive(const void* block);
+void CatchUp(DWORD threadId);
+
+void LogSend(const char* function, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
+             UINT flags, UINT timeoutMs) {
   Call call;
   call.function = function;
   call.window = hwnd;
   call.msg = msg;
   call.wParam = wParam;
+  call.lParam = lParam;
+  call.lParamIsLiveBlock = IsLive(reinterpret_cast<const void*>(lParam));
   call.timeoutMs = timeoutMs;
   call.flags = flags;
   TheState().log.push_back(call);
 }
 
 LRESULT Send(const char* function, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
-  LogSend(function, hwnd, msg, wParam, 0, 0);
+  LogSend(function, hwnd, msg, wParam, lParam, 0, 0);
   Window* window = Find(hwnd);
   if (window == nullptr) return 0;
   TheState().now += window->behaviour.answerMs;
-  return Deliver(*window, msg, wParam, lParam);
+  const LRESULT answer = Deliver(*window, msg, wParam, lParam);
+  if (window->processId == kCallerProcess) CatchUp(window->threadId);
+  return answer;
 }
 
 // Blocks still allocated when a test ends, left to controls that write late: the library
@@ -280,7 +290,7 @@ void CatchUp(DWORD threadId) {
 
 LRESULT SendTimeout(const char* function, HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
                     UINT flags, UINT timeoutMs, PDWORD_PTR result) {
-  LogSend(function, hwnd, msg, wParam, flags, timeoutMs);
+  LogSend(function, hwnd, msg, wParam, lParam, flags, timeoutMs);
   Window* window = Find(hwnd);
   if (window == nullptr) {
     TheState().lastError = ERROR_INVALID_WINDOW_HANDLE;
@@ -372,6 +382,8 @@ void FailAllocations(bool fail) { TheState().failAllocations = fail; }
 int LiveAllocations() { return TheState().liveAllocations; }
 size_t LargestAllocation() { return TheState().largestAllocation; }
 void SetStackRoom(size_t bytes) { TheState().stackRoom = bytes; }
+void SetStackKnown(bool known) { TheState().stackKnown = known; }
+void SetStackLimitsExported(bool exported) { TheState().stackLimitsExported = exported; }
 
 }  // namespace standin
 
@@ -450,15 +462,6 @@ LRESULT WINAPI SendMessageTimeoutW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lP
 
 DWORD WINAPI GetTickCount(void) { return TheState().now; }
 
-void WINAPI AcquireSRWLockExclusive(PSRWLOCK lock) {
-  if (lock->Ptr != nullptr) std::abort();  // taken twice: on Windows, a deadlock
-  lock->Ptr = lock;
-}
-void WINAPI ReleaseSRWLockExclusive(PSRWLOCK lock) {
-  if (lock->Ptr == nullptr) std::abort();
-  lock->Ptr = nullptr;
-}
-
 void WINAPI Sleep(DWORD ms) { TheState().now += ms; }
 
 DWORD WINAPI GetLastError(void) { return TheState().lastError; }
@@ -501,14 +504,43 @@ BOOL WINAPI HeapFree(HANDLE heap, DWORD, LPVOID block) {
   return TRUE;
 }
 
-SIZE_T WINAPI VirtualQuery(LPCVOID address, PMEMORY_BASIC_INFORMATION info, SIZE_T length) {
-  if (info == nullptr || length < sizeof *info) return 0;
-  *info = MEMORY_BASIC_INFORMATION();
-  const uintptr_t at = reinterpret_cast<uintptr_t>(address);
-  info->AllocationBase = reinterpret_cast<void*>(at - TheState().stackRoom);
-  info->BaseAddress = info->AllocationBase;
-  info->RegionSize = TheState().stackRoom;
-  return sizeof *info;
+// The stack the system records for the thread: |stackRoom| below |frame|, a frame of the
+// caller's, and 64 KB above it. A stack it does not know of lies far above the thread's
+// (the frame is below the recorded bottom, far more room below it than the stack has).
+static void StackBounds(uintptr_t frame, ULONG_PTR* low, ULONG_PTR* high) {
+  const uintptr_t below = TheState().stackKnown ? frame : frame - (16u << 20);
+  *low = below - TheState().stackRoom;
+  *high = below + (64u << 10);
+}
+
+static void WINAPI StandinGetCurrentThreadStackLimits(PULONG_PTR low, PULONG_PTR high) {
+  StackBounds(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)), low, high);
+}
+
+static char g_kernel32;
+
+HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName) {
+  if (moduleName == nullptr || std::strcmp(moduleName, "kernel32.dll") != 0) return nullptr;
+  return reinterpret_cast<HMODULE>(&g_kernel32);
+}
+
+FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR procName) {
+  if (module != reinterpret_cast<HMODULE>(&g_kernel32) || !TheState().stackLimitsExported ||
+      std::strcmp(procName, "GetCurrentThreadStackLimits") != 0) {
+    return nullptr;
+  }
+  return reinterpret_cast<FARPROC>(
+      reinterpret_cast<void*>(&StandinGetCurrentThreadStackLimits));
+}
+
+struct _TEB* NtCurrentTeb(void) {
+  ULONG_PTR low = 0;
+  ULONG_PTR high = 0;
+  StackBounds(reinterpret_cast<uintptr_t>(__builtin_frame_address(0)), &low, &high);
+  NT_TIB& tib = TheState().tib;
+  tib.StackLimit = reinterpret_cast<void*>(low);
+  tib.StackBase = reinterpret_cast<void*>(high);
+  return reinterpret_cast<struct _TEB*>(&tib);
 }
 
 DWORD WINAPI GetWindowThreadProcessId(HWND hwnd, LPDWORD processId) {

@@ -65,6 +65,8 @@ struct Call {
   HWND window = nullptr;                 // sends: the target
   UINT msg = 0;                          // sends
   WPARAM wParam = 0;                     // sends: e.g. the capacity of WM_GETTEXT
+  LPARAM lParam = 0;                     // sends: e.g. the buffer of WM_GETTEXT
+  bool lParamIsLiveBlock = false;        // sends: lParam was a heap block, allocated
   UINT timeoutMs = 0;                    // SendMessageTimeoutA only
   UINT flags = 0;                        // SendMessageTimeoutA only
 };
@@ -110,9 +112,15 @@ void FailAllocations(bool fail);
 int LiveAllocations();
 size_t LargestAllocation();
 
-/// How far below an address of the stack VirtualQuery says the stack ends (default
-/// 1 MB, a thread's usual stack).
+/// How far below the frame that asks the system records the thread's stack to end
+/// (default 1 MB, a thread's usual stack), both in GetCurrentThreadStackLimits and in the
+/// thread's information block.
 void SetStackRoom(size_t bytes);
+/// False: the frame that asks lies outside the bounds the system records for the thread,
+/// as on a stack that the caller switched to itself (default true).
+void SetStackKnown(bool known);
+/// False: kernel32 has no GetCurrentThreadStackLimits, as before Windows 8 (default true).
+void SetStackLimitsExported(bool exported);
 
 /// Buffers handed to a bounded send that timed out at a window of the caller's own
 /// process: that thread writes into them later, after the call has returned, and before

@@ -30,16 +30,18 @@ typedef void* HANDLE;
 typedef size_t SIZE_T;
 typedef unsigned char BYTE;
 typedef const void* LPCVOID;
+typedef uintptr_t ULONG_PTR;
+typedef ULONG_PTR* PULONG_PTR;
+typedef struct HINSTANCE__* HMODULE;
+typedef intptr_t(WINAPI* FARPROC)(void);
 
-typedef struct _MEMORY_BASIC_INFORMATION {
-  void* BaseAddress;
-  void* AllocationBase;
-  DWORD AllocationProtect;
-  SIZE_T RegionSize;
-  DWORD State;
-  DWORD Protect;
-  DWORD Type;
-} MEMORY_BASIC_INFORMATION, *PMEMORY_BASIC_INFORMATION;
+/// The start of a thread's information block: the bounds of its stack.
+typedef struct _NT_TIB {
+  void* ExceptionList;
+  void* StackBase;   // past the stack's top
+  void* StackLimit;  // the lowest page committed so far
+} NT_TIB;
+struct _TEB;
 
 #define MAX_LEADBYTES 12
 #define MAX_DEFAULTCHAR 2
@@ -96,16 +98,6 @@ LRESULT WINAPI SendMessageW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
 LRESULT WINAPI SendMessageTimeoutW(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam,
                                    UINT flags, UINT timeoutMs, PDWORD_PTR result);
 
-/// A slim lock; the stand-in's tests run on one thread, so it only checks that no lock is
-/// taken twice.
-typedef struct _RTL_SRWLOCK {
-  void* Ptr;
-} SRWLOCK, *PSRWLOCK;
-#define SRWLOCK_INIT \
-  { 0 }
-void WINAPI AcquireSRWLockExclusive(PSRWLOCK lock);
-void WINAPI ReleaseSRWLockExclusive(PSRWLOCK lock);
-
 /// Moves the stand-in's clock on by |ms|.
 void WINAPI Sleep(DWORD ms);
 
@@ -125,9 +117,16 @@ HANDLE WINAPI GetProcessHeap(void);
 LPVOID WINAPI HeapAlloc(HANDLE heap, DWORD flags, SIZE_T bytes);
 BOOL WINAPI HeapFree(HANDLE heap, DWORD flags, LPVOID block);
 
-/// Of an address on the calling thread's stack: the stack's reservation, whose
-/// AllocationBase lies standin::SetStackRoom's bytes below it. 0 for a null |info|.
-SIZE_T WINAPI VirtualQuery(LPCVOID address, PMEMORY_BASIC_INFORMATION info, SIZE_T length);
+/// The module of that name that is loaded: "kernel32.dll" only; null for any other.
+HMODULE WINAPI GetModuleHandleA(LPCSTR moduleName);
+
+/// Of kernel32: GetCurrentThreadStackLimits, unless standin::SetStackLimitsExported(false)
+/// (a system older than Windows 8); null for any other name or module.
+FARPROC WINAPI GetProcAddress(HMODULE module, LPCSTR procName);
+
+/// The calling thread's information block; its stack bounds as those of
+/// GetCurrentThreadStackLimits (standin::SetStackRoom, standin::SetStackKnown).
+struct _TEB* NtCurrentTeb(void);
 
 /// Id of the thread that created |hwnd|, and its process id into |*processId| when not
 /// null; 0 (and no process id) when |hwnd| names no window.

@@ -49,6 +49,8 @@ LRESULT CALLBACK OwnProcessHost::HistoryProc(HWND hwnd, UINT msg, WPARAM wParam,
     if (msg == WM_GETTEXT) {
       const DWORD hold = host->holdNextTextMs_.exchange(0);
       if (hold > 0) Sleep(hold);
+      const HWND other = host->sendOnNextText_.exchange(nullptr);
+      if (other != nullptr) SendMessageA(other, WM_APP, 0, 0);
     }
     const HWND caller = host->sendOnLength_;
     if (msg == WM_GETTEXTLENGTH && caller != nullptr) SendMessageA(caller, WM_APP, 0, 0);

@@ -9,7 +9,7 @@
 
 /// A host in this process, on a thread of its own: a frame with the command bar, its pane
 /// and a rich edit control holding |history|. Its thread can be stalled, made to hold a
-/// text message back, or made to send to a window of the caller while it answers.
+/// text message back, or made to send to a window of another thread while it answers.
 class OwnProcessHost {
  public:
   explicit OwnProcessHost(const std::string& history);
@@ -27,6 +27,10 @@ class OwnProcessHost {
   /// Before it answers a length message of another thread, the host's thread sends
   /// WM_APP to |hwnd| (null: to none), as a host that talks back to its caller does.
   void SendOnLength(HWND hwnd) { sendOnLength_ = hwnd; }
+  /// Before it answers the next text message of another thread, the host's thread sends
+  /// WM_APP to |hwnd| and waits for its answer, as a subclass or a hook that reports to
+  /// another thread does; once.
+  void SendOnNextText(HWND hwnd) { sendOnNextText_ = hwnd; }
 
  private:
   static LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -40,6 +44,7 @@ class OwnProcessHost {
   WNDPROC richEditProc_ = nullptr;
   std::atomic<DWORD> holdNextTextMs_{0};
   std::atomic<HWND> sendOnLength_{nullptr};
+  std::atomic<HWND> sendOnNextText_{nullptr};
   std::thread thread_;
 };
 

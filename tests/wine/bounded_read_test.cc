@@ -5,15 +5,12 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <string>
 #include <thread>
-#include <vector>
 
 #include "testing/windows/mass_prop_library.h"
-#include "testing/windows/own_process_host.h"
 #include "testing/windows/result_lines.h"
 #include "testing/windows/sample_host_process.h"
 
@@ -184,103 +181,6 @@ TEST_F(BoundedReadTest, CallersOwnSlowHandlerDoesNotEatTheHostsAnswer) {
               answer, static_cast<unsigned long>(ms));
   EXPECT_EQ(answer, kNewest.area);
   EXPECT_LE(ms, 2000u);
-}
-
-// A control of another thread of the caller's own process is waited for within the
-// budget too; when it answers after the call gave up, it writes into a block the call left
-// to it, not into memory that went back.
-TEST_F(BoundedReadTest, ControlOfAnotherThreadOfTheCallersProcessIsBounded) {
-  OwnProcessHost own("Area = 4.5, Perimeter = 1 (own)\r\n");
-  ASSERT_NE(own.frame(), nullptr);
-  EXPECT_EQ(library_(own.frame(), 1), 4.5);
-  ASSERT_TRUE(own.Stall(7000));
-  Sleep(100);
-  const DWORD stalledAt = GetTickCount();
-  double answer = -1.0;
-  const DWORD ms = Timed(1, &answer, own.frame());
-  std::printf("[          ] own thread stalled for 7 s: answered %g after %lu ms\n", answer,
-              static_cast<unsigned long>(ms));
-  EXPECT_EQ(answer, 0.0);
-  EXPECT_LE(ms, 6000u);
-  // Once the thread runs again it handles the message it was sent, into the left block.
-  const DWORD elapsed = GetTickCount() - stalledAt;
-  if (elapsed < 7500) Sleep(7500 - elapsed);
-  EXPECT_EQ(library_(own.frame(), 1), 4.5);
-  EXPECT_TRUE(HeapValidate(GetProcessHeap(), 0, nullptr));
-}
-
-// Bytes of the process heap's busy blocks.
-SIZE_T HeapBusyBytes() {
-  const HANDLE heap = GetProcessHeap();
-  SIZE_T busy = 0;
-  HeapLock(heap);
-  PROCESS_HEAP_ENTRY entry = {};
-  while (HeapWalk(heap, &entry)) {
-    if ((entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) != 0) busy += entry.cbData;
-  }
-  HeapUnlock(heap);
-  return busy;
-}
-
-// Several callers poll a control of another thread of their process whose thread holds a
-// text message back past the call's budget, then catches up: every call returns within
-// the budget, at most one copy stays left to the control meanwhile, and once it has
-// caught up the heap holds what it held before.
-TEST_F(BoundedReadTest, PolledStalledControlOfTheCallersProcessGivesItsMemoryBack) {
-  const std::string history =
-      ResultLines(kOlder, "older") + Quiet(300000) + ResultLines(kNewest, "newest");
-  OwnProcessHost own(history);
-  ASSERT_NE(own.frame(), nullptr);
-  for (int i = 0; i < 3; ++i) ASSERT_EQ(library_(own.frame(), 1), kNewest.area);
-  const SIZE_T before = HeapBusyBytes();
-  // One whole copy's block, the callers' transcripts in flight, and what the window system
-  // and the rich edit take of the same heap while they answer a text message: the text in
-  // UTF-16, and a UTF-16 block of the copy's size that it is converted through.
-  const SIZE_T copy = history.size() + history.size() / 8 + 1;
-  constexpr int kCallers = 4;
-  const SIZE_T bound = copy + kCallers * 65000 + 2 * history.size() + 2 * copy + 64 * 1024;
-
-  own.HoldNextText(6000);
-  struct Poll {
-    int calls = 0;
-    DWORD slowestMs = 0;
-    SIZE_T mostAbove = 0;
-  };
-  std::vector<Poll> polls(kCallers);
-  std::vector<std::thread> callers;
-  const DWORD start = GetTickCount();
-  for (Poll& poll : polls) {
-    callers.emplace_back([&, start] {
-      while (GetTickCount() - start < 7500) {
-        const DWORD callStart = GetTickCount();
-        library_(own.frame(), 1);
-        poll.slowestMs = std::max(poll.slowestMs, GetTickCount() - callStart);
-        ++poll.calls;
-        const SIZE_T now = HeapBusyBytes();
-        if (now > before) poll.mostAbove = std::max(poll.mostAbove, now - before);
-      }
-    });
-  }
-  for (std::thread& caller : callers) caller.join();
-  Poll all;
-  for (const Poll& poll : polls) {
-    all.calls += poll.calls;
-    all.slowestMs = std::max(all.slowestMs, poll.slowestMs);
-    all.mostAbove = std::max(all.mostAbove, poll.mostAbove);
-  }
-  // Caught up: the next call answers, and gives back what was left.
-  EXPECT_EQ(library_(own.frame(), 1), kNewest.area);
-  const SIZE_T after = HeapBusyBytes();
-  std::printf(
-      "[          ] %s: %d calls from %d threads to a control holding its text 6 s: the "
-      "slowest %lu ms, the heap at most %lu bytes above its %lu, after catching up %ld\n",
-      MASSPROP_DLL_NAME, all.calls, kCallers, static_cast<unsigned long>(all.slowestMs),
-      static_cast<unsigned long>(all.mostAbove), static_cast<unsigned long>(before),
-      static_cast<long>(after) - static_cast<long>(before));
-  EXPECT_LE(all.slowestMs, 6000u);
-  EXPECT_LE(all.mostAbove, bound);
-  EXPECT_LE(after, before + 4096);
-  EXPECT_TRUE(HeapValidate(GetProcessHeap(), 0, nullptr));
 }
 
 }  // namespace

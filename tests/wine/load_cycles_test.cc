@@ -5,12 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include "include/massprop.h"
+#include "testing/windows/own_process_host.h"
 #include "testing/windows/result_lines.h"
 #include "testing/windows/sample_host_process.h"
+#include "testing/windows/windows_support.h"
 
 namespace {
 
@@ -144,6 +147,37 @@ TEST(LoadCyclesTest, LoadCallFreeKeepsNothing) {
   // bytes; what the loader and the heaps' own bookkeeping keep comes to less than a byte
   // a cycle.
   EXPECT_LE(after.heapBytes, before.heapBytes + kCycles);
+}
+
+// A host of the caller's own process whose thread holds each text message back past the
+// budget of a host in another process: each cycle's call waits for its text and answers,
+// and once the DLL is freed the process heap holds what it held before; nothing stays
+// behind for a later load to forget.
+TEST(LoadCyclesTest, LoadCallFreeWithALaggingControlOfTheCallersProcessKeepsNothing) {
+  ASSERT_EQ(GetModuleHandleA(MASSPROP_DLL_NAME), nullptr);
+  OwnProcessHost own(ResultLines({33.5, 3.75, 303.5}, "older") + FillerLines(300000) +
+                     ResultLines(kProps, "newest"));
+  ASSERT_NE(own.frame(), nullptr);
+  for (int i = 0; i < 4; ++i) ASSERT_TRUE(Cycle(2 * i + 1, own.frame()));
+  const SIZE_T before = MeasureProcessHeap().busy;
+  constexpr DWORD kHoldMs = 5500;
+  DWORD fastest = 0xFFFFFFFF;
+  for (int i = 0; i < 2; ++i) {
+    own.HoldNextText(kHoldMs);
+    const DWORD start = GetTickCount();
+    ASSERT_TRUE(Cycle(1, own.frame()));  // kind 1
+    fastest = std::min(fastest, GetTickCount() - start);
+  }
+  const SIZE_T after = MeasureProcessHeap().busy;
+  std::printf(
+      "[          ] %s: 2 cycles with a control of the caller's process holding its text "
+      "%lu ms: each call answered, after %lu ms at least; the heap %ld bytes from its %lu\n",
+      MASSPROP_DLL_NAME, static_cast<unsigned long>(kHoldMs),
+      static_cast<unsigned long>(fastest),
+      static_cast<long>(after) - static_cast<long>(before), static_cast<unsigned long>(before));
+  EXPECT_GE(fastest, kHoldMs - 100);
+  EXPECT_LE(after, before + 4096);
+  EXPECT_TRUE(HeapValidate(GetProcessHeap(), 0, nullptr));
 }
 
 }  // namespace

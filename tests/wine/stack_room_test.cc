@@ -8,9 +8,11 @@
 #include <malloc.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 #include <vector>
 
+#include "testing/windows/call_on_stack.h"
 #include "testing/windows/mass_prop_library.h"
 #include "testing/windows/own_process_host.h"
 #include "testing/windows/result_lines.h"
@@ -222,6 +224,109 @@ TEST_F(StackRoomTest, HandlerInsideACallToAControlOfOurProcessKeepsItsStack) {
       MASSPROP_DLL_NAME, static_cast<unsigned long>(outside - inside));
   std::fflush(stdout);
   EXPECT_LE(outside - inside, 8u * 1024);
+}
+
+// ---- Stacks that the caller switched to itself, which the system does not know of.
+
+// One call of GetMassProp, made by CallOnStack.
+struct SwitchedCall {
+  PFN_GETMASSPROP getMassProp;
+  HWND hwnd;
+  unsigned int kind;
+  double answer = -1.0;
+};
+
+void CallGetMassProp(void* parameter) {
+  auto* call = static_cast<SwitchedCall*>(parameter);
+  call->answer = call->getMassProp(call->hwnd, call->kind);
+}
+
+// Bytes of |n| from |from| that no longer hold kPaint.
+size_t Overwritten(const unsigned char* from, size_t n) {
+  size_t changed = 0;
+  for (size_t i = 0; i < n; ++i) changed += from[i] != kPaint ? 1 : 0;
+  return changed;
+}
+
+// Painted blocks of the process heap, allocated around a block that serves as a stack,
+// so that some lie right below it.
+struct HeapNeighbours {
+  static constexpr size_t kCount = 32;
+  static constexpr size_t kBytes = 4096;
+  unsigned char* blocks[kCount] = {};
+  void Allocate(size_t from, size_t to) {
+    for (size_t i = from; i < to; ++i) {
+      blocks[i] = static_cast<unsigned char*>(HeapAlloc(GetProcessHeap(), 0, kBytes));
+      if (blocks[i] != nullptr) std::memset(blocks[i], kPaint, kBytes);
+    }
+  }
+  size_t Overwritten() const {
+    size_t changed = 0;
+    for (unsigned char* block : blocks) changed += block ? ::Overwritten(block, kBytes) : 0;
+    return changed;
+  }
+  ~HeapNeighbours() {
+    for (unsigned char* block : blocks) HeapFree(GetProcessHeap(), 0, block);
+  }
+};
+
+// A caller on a stack of its own: carved at 512 KB into a 1 MB region (as coroutine
+// libraries pool their stacks), with little or much of it left, or a 64 KB block of the
+// process heap. The thread's recorded stack does not hold it: the transcript goes to the
+// heap, and not a byte below the stack it was given changes, whatever the room.
+TEST_F(StackRoomTest, CallOnAStackTheSystemDoesNotKnowWritesNothingBelowIt) {
+  constexpr size_t kRegion = 1 << 20;
+  constexpr size_t kBottom = 512 * 1024;
+  constexpr size_t kHeapStack = 64 * 1024;
+  struct Stack {
+    const char* name;
+    bool fromHeap;
+    size_t room;  // from the stack's top down to its bottom
+  };
+  const Stack stacks[] = {
+      {"carved, 24 KB left", false, 24 * 1024}, {"carved, 32 KB left", false, 32 * 1024},
+      {"carved, 48 KB left", false, 48 * 1024}, {"carved, 64 KB left", false, 64 * 1024},
+      {"carved, 80 KB left", false, 80 * 1024}, {"carved, 96 KB left", false, 96 * 1024},
+      {"a heap block of 64 KB", true, kHeapStack},
+  };
+  for (const std::string& history : Histories()) {
+    ASSERT_TRUE(host_.SetHistory(history));
+    for (const Stack& stack : stacks) {
+      SCOPED_TRACE(testing::Message() << stack.name << ", history of " << history.size()
+                                      << " bytes");
+      unsigned char* region = nullptr;
+      unsigned char* bottom = nullptr;
+      HeapNeighbours neighbours;
+      if (stack.fromHeap) {
+        neighbours.Allocate(0, HeapNeighbours::kCount / 2);
+        bottom = static_cast<unsigned char*>(HeapAlloc(GetProcessHeap(), 0, kHeapStack));
+        neighbours.Allocate(HeapNeighbours::kCount / 2, HeapNeighbours::kCount);
+      } else {
+        region = static_cast<unsigned char*>(
+            VirtualAlloc(nullptr, kRegion, MEM_RESERVE | MEM_COMMIT, PAGE_READWRITE));
+        ASSERT_NE(region, nullptr);
+        std::memset(region, kPaint, kBottom);
+        bottom = region + kBottom;
+      }
+      ASSERT_NE(bottom, nullptr);
+      for (const unsigned int kind : {1u, 2u, 3u, 4u}) {
+        SwitchedCall call{library_.byName(), host_.frame(), kind};
+        CallOnStack(bottom + stack.room, CallGetMassProp, &call);
+        EXPECT_EQ(call.answer, Expected(kind)) << "kind " << kind;
+      }
+      const size_t below =
+          stack.fromHeap ? neighbours.Overwritten() : Overwritten(region, kBottom);
+      const bool heapValid = HeapValidate(GetProcessHeap(), 0, nullptr) != 0;
+      std::printf("[          ] %s: %s: %lu bytes below the stack overwritten, heap %s\n",
+                  MASSPROP_DLL_NAME, stack.name, static_cast<unsigned long>(below),
+                  heapValid ? "valid" : "corrupt");
+      std::fflush(stdout);
+      EXPECT_EQ(below, 0u);
+      EXPECT_TRUE(heapValid);
+      if (stack.fromHeap) HeapFree(GetProcessHeap(), 0, bottom);
+      if (region != nullptr) VirtualFree(region, 0, MEM_RELEASE);
+    }
+  }
 }
 
 }  // namespace
