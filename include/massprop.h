@@ -9,7 +9,7 @@
  * - It never fails. Where it has no answer (no host, no label, no reply in time), kinds
  *   1, 2 and 4 answer 0.0.
  * - It is thread-safe: any thread may call it, several at once.
- * - Both DLLs need Windows Vista or later (massprop64.dll a 64-bit one).
+ * - massprop.dll needs Windows XP or later, massprop64.dll 64-bit Windows XP or later.
  *
  * A 32-bit program uses massprop.dll (link with libmassprop.dll.a for mingw or
  * massprop.lib for the Microsoft linker), a 64-bit program massprop64.dll

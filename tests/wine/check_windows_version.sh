@@ -2,7 +2,7 @@
 # Checks that a built massprop.dll or massprop64.dll runs on the oldest Windows it claims:
 # every function it imports is in the table below, brought by that Windows or an older
 # one; its PE header's OS and subsystem versions are that Windows's; and each document
-# given names it ("Windows Vista or later").
+# given names it ("Windows XP or later").
 # Usage: check_windows_version.sh OBJDUMP DLL i386|x86-64 MAJOR.MINOR [DOCUMENT...]
 set -eu
 objdump=$1
@@ -35,8 +35,6 @@ name_of() {
 # a part of Windows (most of the kernel32 and user32 functions are older still). A new
 # import fails the check until it is added here with its version.
 table='
-KERNEL32.DLL AcquireSRWLockExclusive 6.0
-KERNEL32.DLL ReleaseSRWLockExclusive 6.0
 KERNEL32.DLL DeleteCriticalSection 5.0
 KERNEL32.DLL EnterCriticalSection 5.0
 KERNEL32.DLL InitializeCriticalSection 5.0
