@@ -66,9 +66,11 @@ enum {
  *  that window. Kinds 3, 5 and 6 answer their fixed value, with or without a host.
  *  stdcall (on x86-64 the one calling convention), undecorated export at ordinal 1.
  *  A thread needs at least 24 KB of stack left; a call takes about 66 KB of it where at
- *  least 88 KB are left, and a block of the process heap instead where less are. A long
- *  history is copied whole into a heap block (at most 32 MiB). The project's reference,
- *  docs/reference.md, gives the figures as measured. */
+ *  least 88 KB are left, counted down to the bottom the system records for the thread,
+ *  and a block of the process heap instead where less are or on a stack the caller
+ *  switched to itself (a coroutine's): it never writes below the stack it was given.
+ *  A long history is copied whole into a heap block (at most 32 MiB). The project's
+ *  reference, docs/reference.md, gives the figures as measured. */
 double WINAPI GetMassProp(HWND hwndParent, unsigned int kind);
 
 /** The type of GetMassProp, for callers that find it with GetProcAddress. */
