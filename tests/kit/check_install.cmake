@@ -8,8 +8,8 @@
 # other bitness refused. On i386, a caller that declares the function without WINAPI must
 # fail to link through the import library (and links against the DLL itself, which is
 # why the reference says not to).
-# kit_install_caller runs both programs beside the installed DLL.
-set(programs ${PREFIX}/bin/installed_caller.exe ${PREFIX}-consumer/consumer.exe)
+# kit_install_caller runs the caller (bin/installed_caller.exe) and the consumer
+# (PREFIX-consumer/consumer.exe) beside the installed DLL.
 
 file(REMOVE_RECURSE ${PREFIX} ${PREFIX}-consumer ${PREFIX}-refused ${PREFIX}-cdecl)
 execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD_DIR} --prefix ${PREFIX} --strip
@@ -44,11 +44,10 @@ endforeach()
 unset(ENV{PKG_CONFIG_PATH})
 unset(ENV{PKG_CONFIG_LIBDIR})
 set(ENV{PKG_CONFIG_SYSROOT_DIR} /usr/${PROCESSOR}-w64-mingw32)
-list(GET programs 0 exe)
 set(ENV{KIT} ${PREFIX})
 set(ENV{CC} ${CC})
 set(ENV{CALLER} ${CALLER})
-set(ENV{EXE} ${exe})
+set(ENV{EXE} ${PREFIX}/bin/installed_caller.exe)
 set(ENV{DLL_BASE} ${DLL_BASE})
 execute_process(
   COMMAND sh -c [[eval "$CC -static \"$CALLER\" $(PKG_CONFIG_SYSROOT_DIR= PKG_CONFIG_PATH="$KIT/lib/pkgconfig" pkg-config --cflags --libs $DLL_BASE) -o \"$EXE\""]]
