@@ -8,7 +8,6 @@ namespace {
 // A link that finds nothing ends the chain: passing its null on would make the next
 // lookup search all top-level windows and read some other program's window.
 HWND FindHistoryBelow(HWND hwndBarParent, HistoryLookup* lookup) {
-  // A parent that names no window finds nothing: a stale handle ends the chain here.
   lookup->bar = FindWindowExA(hwndBarParent, nullptr, HOST_BAR_CLASS, HOST_COMMAND_TITLE);
   if (lookup->bar == nullptr) return nullptr;
   lookup->pane = FindWindowExA(lookup->bar, nullptr, HOST_PANE_CLASS, HOST_COMMAND_TITLE);
@@ -57,14 +56,16 @@ HWND LocateCommandHistory(HWND hwndParent, HistoryLookup* lookup,
     own = StartCallBudget();
     budget = &own;
   }
-  // A docked bar sits under the caller's window; a null one asks for a top-level bar.
-  const HWND hwndDocked = FindHistoryBelow(hwndParent, lookup);
-  if (hwndDocked != nullptr) return hwndDocked;
-  // A floating bar sits under its host's top-level "Command" window. A window that
-  // names none has no host to follow.
+  // A handle that names no window has nothing to look in and no host to follow. Some
+  // such values mean more to the lookups than null does: under HWND_MESSAGE they search
+  // the message-only windows, any program's.
   DWORD hostProcess = 0;
   if (hwndParent != nullptr && GetWindowThreadProcessId(hwndParent, &hostProcess) == 0) {
     return nullptr;
   }
+  // A docked bar sits under the caller's window; a null one asks for a top-level bar.
+  const HWND hwndDocked = FindHistoryBelow(hwndParent, lookup);
+  if (hwndDocked != nullptr) return hwndDocked;
+  // A floating bar sits under its host's top-level "Command" window.
   return FindFloatingHistory(hostProcess, lookup, *budget);
 }

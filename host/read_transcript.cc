@@ -43,11 +43,31 @@ unsigned long long RoomToGrow(unsigned long long bytes) {
   return std::max(4096ull, bytes / 8);
 }
 
-int32_t Unanswered(char* transcript, int32_t capacity, ReadReport* report) {
+// The block a whole copy of |chars| characters takes, its room to grow included. A 64-bit
+// control may report any length: past what a block could ever be, the size saturates
+// rather than wraps to a small block that seems to fit.
+unsigned long long CopyBytes(LRESULT chars, unsigned long long perChar) {
+  constexpr unsigned long long kLargest = ~0ull;
+  const unsigned long long n = static_cast<unsigned long long>(chars);
+  if (n > kLargest / 2 / perChar) return kLargest;
+  const unsigned long long text = n * perChar + 1;
+  return text + RoomToGrow(text);
+}
+
+int32_t Unanswered(char* transcript, int32_t capacity, ReadReport* report,
+                   ReadReport::Failure failure) {
   // A send that failed part-way may have left bytes behind.
   std::memset(transcript, 0, static_cast<size_t>(capacity));
-  report->answered = false;
+  report->failure = failure;
   return 0;
+}
+
+// Why a send to the control failed: the window is gone (or never was), or it is there
+// and did not answer in time.
+ReadReport::Failure SendFailure(const HistoryChannel& channel) {
+  return GetWindowThreadProcessId(channel.hwnd, nullptr) == 0
+             ? ReadReport::Failure::kGone
+             : ReadReport::Failure::kTimedOut;
 }
 
 // Where the newest |room| bytes of |text| begin: the answers stand at the text's end,
@@ -66,7 +86,8 @@ size_t NewestBytes(std::string_view text, size_t room, const AnsiCodePage& codeP
 }
 
 // The whole text of |chars| characters into a block of its own, then its newest bytes
-// that fit; -1 when there is no block or no answer, or the text outgrew its room twice.
+// that fit; -1 when there is no block or no answer, or the text outgrew its room twice,
+// with why in |report|.
 // The answers stand at the history's end, and WM_GETTEXT copies from its start.
 //
 // The lines are not read one by one with EM_GETLINE: across processes Wine 8 answers that
@@ -85,18 +106,23 @@ int32_t CopyWhole(HistoryChannel* channel, LRESULT chars, const AnsiCodePage& co
     if (copy > 0) {
       report->grew = true;
       chars = AskHistoryLength(channel);
-      if (chars < 0) return -1;
+      if (chars < 0) {
+        report->failure = SendFailure(*channel);
+        return -1;
+      }
     }
-    const unsigned long long text = static_cast<unsigned long long>(chars) * perChar + 1;
-    const unsigned long long bytes = text + RoomToGrow(text);
+    const unsigned long long bytes = CopyBytes(chars, perChar);
     report->copyBytes = bytes;
+    report->failure = ReadReport::Failure::kNoCopy;
     if (bytes > HISTORY_COPY_LIMIT) return -1;
     const HeapBlock block(static_cast<SIZE_T>(bytes));
     if (block.bytes == nullptr) return -1;
     LRESULT copied = 0;
     if (!SendTextMessage(channel, static_cast<WPARAM>(bytes), block.bytes, &copied)) {
+      report->failure = SendFailure(*channel);
       return -1;
     }
+    report->failure = ReadReport::Failure::kNone;
     const LRESULT n = std::clamp<LRESULT>(copied, 0, static_cast<LRESULT>(bytes - 1));
     if (MayBeCut(n, bytes, perChar)) continue;  // grew by more than its room
     const std::string_view whole(block.bytes, static_cast<size_t>(n));
@@ -106,6 +132,7 @@ int32_t CopyWhole(HistoryChannel* channel, LRESULT chars, const AnsiCodePage& co
     std::memcpy(transcript, whole.data() + from, length);
     return static_cast<int32_t>(length);
   }
+  report->failure = ReadReport::Failure::kNoCopy;
   return -1;
 }
 
@@ -114,18 +141,20 @@ int32_t Read(HistoryChannel* channel, char* transcript, int32_t capacity, bool n
   LRESULT chars = AskHistoryLength(channel);
   report->reportedChars = chars;
   // Nothing more to ask a control that did not answer.
-  if (chars < 0) return Unanswered(transcript, capacity, report);
+  if (chars < 0) return Unanswered(transcript, capacity, report, SendFailure(*channel));
   // Fits: the whole text and a character more, so that a copy that fills the buffer
   // tells that the text went on.
   const AnsiCodePage codePage = AskAnsiCodePage();
   const unsigned long long perChar = codePage.maxCharSize;
-  const bool fits = (static_cast<unsigned long long>(chars) + 1) * perChar <
-                    static_cast<unsigned long long>(capacity);
+  // The first test keeps the product from wrapping, whatever length was reported.
+  const unsigned long long room = static_cast<unsigned long long>(capacity);
+  const bool fits = static_cast<unsigned long long>(chars) < room / perChar &&
+                    (static_cast<unsigned long long>(chars) + 1) * perChar < room;
   if (fits && !HandsOverOurPointer(*channel)) {
     // The whole buffer, not the length's worth: the host may print between the messages.
     LRESULT copied = 0;
     if (!SendTextMessage(channel, static_cast<WPARAM>(capacity), transcript, &copied)) {
-      return Unanswered(transcript, capacity, report);
+      return Unanswered(transcript, capacity, report, SendFailure(*channel));
     }
     const LRESULT n = std::clamp<LRESULT>(copied, 0, capacity - 1);
     if (!needsText || !MayBeCut(n, static_cast<unsigned long long>(capacity), perChar)) {
@@ -135,7 +164,7 @@ int32_t Read(HistoryChannel* channel, char* transcript, int32_t capacity, bool n
     std::memset(transcript, 0, static_cast<size_t>(capacity));
     report->grew = true;
     chars = AskHistoryLength(channel);
-    if (chars < 0) return Unanswered(transcript, capacity, report);
+    if (chars < 0) return Unanswered(transcript, capacity, report, SendFailure(*channel));
   } else if (!fits && !needsText) {
     report->way = ReadReport::Way::kNothing;
     return 0;
@@ -144,7 +173,7 @@ int32_t Read(HistoryChannel* channel, char* transcript, int32_t capacity, bool n
   // also when the text would fit our buffer.
   report->way = ReadReport::Way::kWholeCopy;
   const int32_t copied = CopyWhole(channel, chars, codePage, transcript, capacity, report);
-  if (copied < 0) return Unanswered(transcript, capacity, report);
+  if (copied < 0) return Unanswered(transcript, capacity, report, report->failure);
   return copied;
 }
 

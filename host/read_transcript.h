@@ -22,7 +22,14 @@ struct ReadReport {
   Way way = Way::kWhole;
   unsigned long long copyBytes = 0;  // the whole copy's block
   bool grew = false;       // the text outgrew the copy's room: the length was asked again
-  bool answered = true;    // false: a message failed or timed out, or no block
+  /// Why a history was not read; kNone when it was (or needed no text).
+  enum class Failure {
+    kNone,
+    kGone,      // no window: null, or gone before it answered
+    kTimedOut,  // it did not answer within the call's time
+    kNoCopy,    // too long to copy (past HISTORY_COPY_LIMIT), or no block to be had
+  };
+  Failure failure = Failure::kNone;
   int messages = 0;        // sent to the control
   DWORD milliseconds = 0;  // the call's time, its lookups included
 };

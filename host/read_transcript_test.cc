@@ -708,21 +708,35 @@ TEST_F(ReadTranscriptTest, HistoryChangingBetweenTheMessagesIsNeverCut) {
 
 // A control that reports a length no history has would make the call reserve that much:
 // above the copy's bound it counts as unanswered, and nothing is allocated.
+// A 64-bit control may report lengths whose size in a double-byte code page wraps round
+// to a small block, or to one that seems to fit the transcript.
 TEST_F(ReadTranscriptTest, LengthAboveTheCopyBoundIsNotBelieved) {
-  for (const LRESULT reported :
-       {LRESULT{30000000}, LRESULT{200000000}, LRESULT{1073741823}, LRESULT{0x7FFFFFFF}}) {
-    SCOPED_TRACE(reported);
-    standin::Reset();
-    const hosttree::HostWindows host = hosttree::AddDockedHost("Area = 5 (");
-    standin::BehaviourOf(host.history).reportedLength = reported;
-    ReadReport report;
-    Buffer buffer;
-    EXPECT_EQ(
-        ReadTranscript(host.history, buffer.data(), TRANSCRIPT_CAPACITY, true, &report), 0);
-    EXPECT_FALSE(report.answered);
-    EXPECT_TRUE(buffer.ZeroFrom(0));
-    EXPECT_EQ(standin::LargestAllocation(), 0u);
-    EXPECT_EQ(hosttree::Sends().size(), 1u);
+  std::vector<LRESULT> lengths = {30000000, 200000000, 1073741823, 0x7FFFFFFF};
+  if (sizeof(LRESULT) == 8) {
+    for (const unsigned long long wide :
+         {0x80000000ull, 0x71c71c71c71c7ff6ull, 0x7fffffffffffffffull, 0x7ffffffffffffff0ull}) {
+      lengths.push_back(static_cast<LRESULT>(wide));
+    }
+  }
+  for (const UINT maxCharSize : {1u, 2u}) {
+    for (const LRESULT reported : lengths) {
+      SCOPED_TRACE(std::to_string(maxCharSize) + " bytes a character, " +
+                   std::to_string(reported));
+      standin::Reset();
+      standin::SetAnsiMaxCharSize(maxCharSize);
+      const hosttree::HostWindows host = hosttree::AddDockedHost("Area = 5 (");
+      standin::BehaviourOf(host.history).reportedLength = reported;
+      ReadReport report;
+      Buffer buffer;
+      EXPECT_EQ(
+          ReadTranscript(host.history, buffer.data(), TRANSCRIPT_CAPACITY, true, &report),
+          0);
+      EXPECT_EQ(report.failure, ReadReport::Failure::kNoCopy);
+      EXPECT_GT(report.copyBytes, HISTORY_COPY_LIMIT);
+      EXPECT_TRUE(buffer.ZeroFrom(0));
+      EXPECT_EQ(standin::LargestAllocation(), 0u);
+      EXPECT_EQ(hosttree::Sends().size(), 1u);
+    }
   }
   // Just below the bound a history is still copied.
   standin::Reset();

@@ -8,6 +8,7 @@
 #include "query/convert_number_text.h"
 #include "query/extract_value_text.h"
 #include "query/find_substring.h"
+#include "query/scan_number.h"
 
 namespace {
 
@@ -70,28 +71,56 @@ size_t StackRoom() {
   return static_cast<size_t>(frame - bounds.low);
 }
 
+// Why a query answered as it did, as the codes GetMassProp leaves for its caller: the
+// kind, then the window, then the read, then what the text held.
+DWORD WhyAnswered(const HistoryLookup& lookup, const ReadReport& read,
+                  ValueText valueText, const char* numberText) {
+  if (valueText == ValueText::kNoKind) return ERROR_INVALID_PARAMETER;
+  // A fixed answer holds whatever the host did.
+  if (valueText == ValueText::kFixed) return ERROR_SUCCESS;
+  if (lookup.history == nullptr) {
+    return lookup.spent ? ERROR_TIMEOUT : ERROR_INVALID_WINDOW_HANDLE;
+  }
+  switch (read.failure) {
+    case ReadReport::Failure::kNone:
+      break;
+    case ReadReport::Failure::kGone:
+      return ERROR_INVALID_WINDOW_HANDLE;
+    case ReadReport::Failure::kTimedOut:
+      return ERROR_TIMEOUT;
+    case ReadReport::Failure::kNoCopy:
+      return ERROR_NOT_ENOUGH_MEMORY;
+  }
+  if (valueText == ValueText::kNoLabel) return ERROR_NOT_FOUND;
+  if (valueText == ValueText::kTooLong) return ERROR_INSUFFICIENT_BUFFER;
+  const int32_t n = static_cast<int32_t>(std::strlen(numberText));
+  return ScanNumber(numberText, n).end == 0 ? ERROR_INVALID_DATA : ERROR_SUCCESS;
+}
+
 // The query's work on the history control the lookup found, reading it into |transcript|
 // (TRANSCRIPT_CAPACITY zero bytes). Null: there is no room for it, and the history answers
-// as one that could not be read.
-double Answer(HWND hwndHistory, uint32_t kind, CallBudget* budget, char* transcript,
-              QueryTrace* trace) {
+// as one that could not be copied.
+QueryAnswer Answer(const HistoryLookup& lookup, uint32_t kind, CallBudget* budget,
+                   char* transcript, QueryTrace* trace) {
   char numberText[NUMBER_TEXT_CAPACITY];
   std::memset(numberText, 0, sizeof numberText);
 
   // Every kind reads the control, also those whose answer is fixed; of a long history
   // only the kinds with a label need the text.
   const char* label = LabelOfKind(kind);
-  ReadReport* report = trace != nullptr ? &trace->read : nullptr;
+  ReadReport unused;
+  ReadReport* report = trace != nullptr ? &trace->read : &unused;
   int32_t length = 0;
   if (transcript != nullptr) {
-    length = ReadTranscript(hwndHistory, transcript, TRANSCRIPT_CAPACITY, label != nullptr,
-                            report, budget);
-  } else if (report != nullptr) {
-    report->answered = false;
+    length = ReadTranscript(lookup.history, transcript, TRANSCRIPT_CAPACITY,
+                            label != nullptr, report, budget);
+  } else {
+    report->failure = ReadReport::Failure::kNoCopy;
   }
   const char* text = transcript != nullptr ? transcript : "";
-  ExtractValueText(text, length, kind, numberText);
-  const double answer = ConvertNumberText(numberText);
+  const ValueText valueText = ExtractValueText(text, length, kind, numberText);
+  const QueryAnswer answer = {ConvertNumberText(numberText),
+                              WhyAnswered(lookup, *report, valueText, numberText)};
   if (trace != nullptr) {
     trace->length = length;
     trace->anchor = FindLastMatch(text, "(", length);
@@ -101,24 +130,26 @@ double Answer(HWND hwndHistory, uint32_t kind, CallBudget* budget, char* transcr
     trace->skipped = after >= 0 && after < length ? static_cast<unsigned char>(text[after])
                                                   : -1;
     std::memcpy(trace->numberText, numberText, sizeof numberText);
-    trace->answer = answer;
+    trace->answer = answer.value;
+    trace->lastError = answer.lastError;
   }
   return answer;
 }
 
 // The transcript in a frame of its own, which a call that keeps it on the heap never
 // enters; it dies with the frame.
-__attribute__((noinline)) double AnswerOnStack(HWND hwndHistory, uint32_t kind,
-                                               CallBudget* budget, QueryTrace* trace) {
+__attribute__((noinline)) QueryAnswer AnswerOnStack(const HistoryLookup& lookup,
+                                                    uint32_t kind, CallBudget* budget,
+                                                    QueryTrace* trace) {
   char transcript[TRANSCRIPT_CAPACITY];
   std::memset(transcript, 0, sizeof transcript);
-  return Answer(hwndHistory, kind, budget, transcript, trace);
+  return Answer(lookup, kind, budget, transcript, trace);
 }
 
-double AnswerInHeapBlock(HWND hwndHistory, uint32_t kind, CallBudget* budget,
-                         QueryTrace* trace) {
+QueryAnswer AnswerInHeapBlock(const HistoryLookup& lookup, uint32_t kind,
+                              CallBudget* budget, QueryTrace* trace) {
   const HeapBlock block(TRANSCRIPT_CAPACITY, HEAP_ZERO_MEMORY);
-  return Answer(hwndHistory, kind, budget, block.bytes, trace);
+  return Answer(lookup, kind, budget, block.bytes, trace);
 }
 
 }  // namespace
@@ -130,14 +161,15 @@ double AnswerInHeapBlock(HWND hwndHistory, uint32_t kind, CallBudget* budget,
 // process: while the call waits for that thread, the calling thread handles the messages
 // sent to it, and its window procedures then run on the stack the caller had, less only
 // the call's few KB.
-double AnswerQuery(HWND hwndParent, uint32_t kind, QueryTrace* trace) {
+QueryAnswer AnswerQuery(HWND hwndParent, uint32_t kind, QueryTrace* trace) {
   // The lookups and the messages spend one budget.
   CallBudget budget = StartCallBudget();
-  const HWND hwndHistory = LocateCommandHistory(
-      hwndParent, trace != nullptr ? &trace->lookup : nullptr, &budget);
+  HistoryLookup unused;
+  HistoryLookup* lookup = trace != nullptr ? &trace->lookup : &unused;
+  const HWND hwndHistory = LocateCommandHistory(hwndParent, lookup, &budget);
   if (StackRoom() >= kStackTranscriptRoom &&
       DeliveryTo(hwndHistory) != Delivery::kOwnProcess) {
-    return AnswerOnStack(hwndHistory, kind, &budget, trace);
+    return AnswerOnStack(*lookup, kind, &budget, trace);
   }
-  return AnswerInHeapBlock(hwndHistory, kind, &budget, trace);
+  return AnswerInHeapBlock(*lookup, kind, &budget, trace);
 }

@@ -21,10 +21,18 @@ struct QueryTrace {
   int skipped = -1;
   char numberText[NUMBER_TEXT_CAPACITY] = {};
   double answer = 0.0;
+  DWORD lastError = ERROR_SUCCESS;  // as QueryAnswer's
+};
+
+/// GetMassProp's answer, and the code it leaves as the thread's last error: why the answer
+/// is what it is. ERROR_SUCCESS: a value read after the label, or a fixed kind's.
+struct QueryAnswer {
+  double value;
+  DWORD lastError;
 };
 
 /// GetMassProp's answer for |kind| under |hwndParent|, and what it saw into |*trace|
 /// when that is not null.
-double AnswerQuery(HWND hwndParent, uint32_t kind, QueryTrace* trace);
+QueryAnswer AnswerQuery(HWND hwndParent, uint32_t kind, QueryTrace* trace);
 
 #endif  // MASSPROP_QUERY_ANSWER_QUERY_H_

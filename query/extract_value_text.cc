@@ -28,23 +28,23 @@ const char* LabelOfKind(uint32_t kind) {
   return kind - 1u > 5u ? nullptr : kKinds[kind - 1].label;
 }
 
-void ExtractValueText(const char* transcript, int32_t length, uint32_t kind,
-                      char* numberText) {
+ValueText ExtractValueText(const char* transcript, int32_t length, uint32_t kind,
+                           char* numberText) {
   if (length < 0) length = 0;
   const int32_t anchor = FindLastSubstring(transcript, "(", length);
   // Unsigned wrap sends kind 0 above 5 too.
-  if (kind - 1u > 5u) return;
+  if (kind - 1u > 5u) return ValueText::kNoKind;
   const Kind& k = kKinds[kind - 1];
   if (k.label == nullptr) {
     numberText[0] = k.fixed;
     numberText[1] = '\0';
-    return;
+    return ValueText::kFixed;
   }
   // Only a real label may give an answer.
   const int32_t p = FindLastMatch(transcript, k.label, length);
-  if (p < 0) return;
+  if (p < 0) return ValueText::kNoLabel;
   const int32_t start = p + k.length + 1;
-  if (start >= length) return;
+  if (start >= length) return ValueText::kAfterLabel;
   // A last "(" before the number (or none at all) must not cost the number: the text
   // then runs to the end of the transcript.
   const int32_t end = anchor >= start ? anchor : length;
@@ -52,9 +52,12 @@ void ExtractValueText(const char* transcript, int32_t length, uint32_t kind,
   if (n > NUMBER_TEXT_CAPACITY - 1) {
     // A number that runs on past the cut would lose digits or its exponent and still
     // read as a plausible value: no answer instead.
-    if (ScanNumber(transcript + start, n).end > NUMBER_TEXT_CAPACITY - 1) return;
+    if (ScanNumber(transcript + start, n).end > NUMBER_TEXT_CAPACITY - 1) {
+      return ValueText::kTooLong;
+    }
     n = NUMBER_TEXT_CAPACITY - 1;
   }
   std::memcpy(numberText, transcript + start, static_cast<size_t>(n));
   numberText[n] = '\0';
+  return ValueText::kAfterLabel;
 }

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -290,6 +291,97 @@ TEST_F(GetMassPropTest, AnotherHostsFloatingBarDoesNotAnswer) {
   EXPECT_EQ(GetMassProp(gone, 3), 3.0);
   EXPECT_EQ(GetMassProp(other.frame, 1), 99.0);
   EXPECT_EQ(GetMassProp(nullptr, 1), 99.0);
+}
+
+// Every call leaves the thread's last error saying why its answer is what it is, over
+// whatever the caller had there; the answer itself is the same as without it.
+TEST_F(GetMassPropTest, LastErrorSaysWhyTheAnswerIsWhatItIs) {
+  const std::string longNumber = "1" + std::string(90, '0');
+  struct Case {
+    const char* name;
+    std::function<HWND()> setUp;  // builds the windows, yields the window to pass
+    uint32_t kind;
+    double answer;
+    DWORD lastError;
+  };
+  const auto docked = [](const std::string& text) {
+    return [text] { return hosttree::AddDockedHost(text).frame; };
+  };
+  const auto noWindow = [](intptr_t value) {
+    return [value] {
+      hosttree::AddFloatingHost("Area = 33.5 (");  // what null would find
+      return reinterpret_cast<HWND>(value);
+    };
+  };
+  const Case cases[] = {
+      {"a value", docked(kHistory), 1, 12.25, ERROR_SUCCESS},
+      {"a real zero", docked("Area = 0 ("), 1, 0.0, ERROR_SUCCESS},
+      {"a centroid", docked(kHistory), 2, 3.5, ERROR_SUCCESS},
+      {"a fixed kind", docked(kHistory), 5, 5.0, ERROR_SUCCESS},
+      {"a fixed kind, no host", noWindow(0xBAD0), 6, 6.0, ERROR_SUCCESS},
+      {"kind 0", docked(kHistory), 0, 0.0, ERROR_INVALID_PARAMETER},
+      {"kind 7", docked(kHistory), 7, 0.0, ERROR_INVALID_PARAMETER},
+      {"the largest kind", docked(kHistory), 4294967295u, 0.0, ERROR_INVALID_PARAMETER},
+      {"no host at all", [] { return HWND{}; }, 1, 0.0, ERROR_INVALID_WINDOW_HANDLE},
+      {"a window without a bar",
+       [] { return standin::AddWindow(nullptr, "SomeFrame", "Untitled"); }, 4, 0.0,
+       ERROR_INVALID_WINDOW_HANDLE},
+      {"a stale window",
+       [] {
+         const HWND gone = hosttree::AddDockedHost("Area = 1 (").frame;
+         standin::RemoveWindow(gone);
+         return gone;
+       },
+       1, 0.0, ERROR_INVALID_WINDOW_HANDLE},
+      {"HWND_MESSAGE", noWindow(-3), 1, 0.0, ERROR_INVALID_WINDOW_HANDLE},
+      {"HWND_BROADCAST", noWindow(0xFFFF), 1, 0.0, ERROR_INVALID_WINDOW_HANDLE},
+      {"a hung host",
+       [] {
+         const hosttree::HostWindows host = hosttree::AddDockedHost(kHistory);
+         standin::BehaviourOf(host.history).hung = true;
+         return host.frame;
+       },
+       1, 0.0, ERROR_TIMEOUT},
+      {"a hung host, a fixed kind",
+       [] {
+         const hosttree::HostWindows host = hosttree::AddDockedHost(kHistory);
+         standin::BehaviourOf(host.history).hung = true;
+         return host.frame;
+       },
+       3, 3.0, ERROR_SUCCESS},
+      {"a length past the cap",
+       [] {
+         const hosttree::HostWindows host = hosttree::AddDockedHost(kHistory);
+         standin::BehaviourOf(host.history).reportedLength = 40000000;
+         return host.frame;
+       },
+       1, 0.0, ERROR_NOT_ENOUGH_MEMORY},
+      {"a long history and no memory",
+       [] {
+         const hosttree::HostWindows host =
+             hosttree::AddDockedHost(std::string(100000, 'x') + kHistory);
+         standin::FailAllocations(true);
+         return host.frame;
+       },
+       1, 0.0, ERROR_NOT_ENOUGH_MEMORY},
+      {"an empty history", docked(""), 1, 0.0, ERROR_NOT_FOUND},
+      {"no label", docked("Perimeter = 10 ("), 1, 0.0, ERROR_NOT_FOUND},
+      {"another kind's label only", docked("Area = 4 ("), 4, 0.0, ERROR_NOT_FOUND},
+      {"nothing after the label", docked("Area = "), 1, 0.0, ERROR_INVALID_DATA},
+      {"no number after the label", docked("Area = (2.5)"), 1, 0.0, ERROR_INVALID_DATA},
+      {"a word after the label", docked("Volume = inf ("), 4, 0.0, ERROR_INVALID_DATA},
+      {"a number past what is kept", docked("Area = " + longNumber + " ("), 1, 0.0,
+       ERROR_INSUFFICIENT_BUFFER},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    standin::Reset();
+    const HWND hwnd = c.setUp();
+    SetLastError(0xBEEF);
+    EXPECT_EQ(Bits(GetMassProp(hwnd, c.kind)), Bits(c.answer));
+    EXPECT_EQ(GetLastError(), c.lastError);
+    standin::FailAllocations(false);
+  }
 }
 
 }  // namespace

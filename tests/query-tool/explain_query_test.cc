@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <iterator>
+#include <set>
 #include <string>
 
 namespace {
@@ -53,17 +55,17 @@ TEST(ExplainQuery, NamesTheSkippedByteOnlyWhenItIsNoSpace) {
 TEST(ExplainQuery, ALongHistorysReadSaysWhetherItWasCopied) {
   struct Case {
     unsigned long long copyBytes;
-    bool answered;
+    ReadReport::Failure failure;
     int32_t length;
     const char* read;  // the read line, after "  read:        "
   };
   const Case kCases[] = {
-      {112582, true, 64999,
+      {112582, ReadReport::Failure::kNone, 64999,
        "long history, copied whole into a block of 112582 bytes: its newest 64999 bytes"},
-      {HISTORY_COPY_LIMIT, true, 64999,
+      {HISTORY_COPY_LIMIT, ReadReport::Failure::kNone, 64999,
        "long history, copied whole into a block of 33554432 bytes: its newest 64999 "
        "bytes"},
-      {36818214, false, 0,
+      {36818214, ReadReport::Failure::kNoCopy, 0,
        "long history, not copied: a whole copy would take 36818214 bytes, more than the "
        "33554432 (32 MiB) a call may take; the history counts as unanswered"},
   };
@@ -74,13 +76,65 @@ TEST(ExplainQuery, ALongHistorysReadSaysWhetherItWasCopied) {
     trace.read.reportedChars = 32727301;
     trace.read.way = ReadReport::Way::kWholeCopy;
     trace.read.copyBytes = c.copyBytes;
-    trace.read.answered = c.answered;
+    trace.read.failure = c.failure;
     trace.length = c.length;
     const std::string account = ExplainQuery(nullptr, "given", 1, trace);
     const size_t at = account.find("  read:        ");
     ASSERT_NE(at, std::string::npos) << account;
     EXPECT_EQ(account.substr(at + 15, account.find('\n', at) - at - 15), c.read);
   }
+}
+
+// The label line says whether the label was looked for at all: with no text read it was
+// not, and "not in the text read" would blame the history.
+TEST(ExplainQuery, TheLabelLineSaysWhenNoTextWasRead) {
+  struct Case {
+    const char* name;
+    bool history;
+    ReadReport::Failure failure;
+    const char* label;  // the label line, after "  label:       "
+  };
+  const Case kCases[] = {
+      {"read", true, ReadReport::Failure::kNone, "\"Area =\" is not in the text read"},
+      {"no history", false, ReadReport::Failure::kGone,
+       "\"Area =\" not looked for: no text was read"},
+      {"unanswered", true, ReadReport::Failure::kTimedOut,
+       "\"Area =\" not looked for: no text was read"},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    QueryTrace trace;
+    if (c.history) trace.lookup.history = reinterpret_cast<HWND>(uintptr_t{0x10056});
+    trace.read.failure = c.failure;
+    const std::string account = ExplainQuery(nullptr, "given", 1, trace);
+    const size_t at = account.find("  label:       ");
+    ASSERT_NE(at, std::string::npos) << account;
+    EXPECT_EQ(account.substr(at + 15, account.find('\n', at) - at - 15), c.label);
+  }
+}
+
+// The last line names the code the call leaves as the thread's last error, as the header
+// lists them; each has a name and a meaning of its own.
+TEST(ExplainQuery, TheLastLineNamesTheLastError) {
+  const DWORD kCodes[] = {ERROR_SUCCESS,          ERROR_INVALID_PARAMETER,
+                          ERROR_INVALID_WINDOW_HANDLE, ERROR_TIMEOUT,
+                          ERROR_NOT_ENOUGH_MEMORY, ERROR_NOT_FOUND,
+                          ERROR_INVALID_DATA,     ERROR_INSUFFICIENT_BUFFER};
+  std::set<std::string> meanings;
+  for (const DWORD code : kCodes) {
+    SCOPED_TRACE(code);
+    ASSERT_NE(LastErrorMeaning(code), nullptr);
+    meanings.insert(LastErrorMeaning(code));
+    QueryTrace trace;
+    trace.lastError = code;
+    const std::string account = ExplainQuery(nullptr, "given", 1, trace);
+    EXPECT_NE(account.find("  last error:  " + std::to_string(code) + " " +
+                           LastErrorName(code) + ": " + LastErrorMeaning(code) + "\n"),
+              std::string::npos)
+        << account;
+  }
+  EXPECT_EQ(meanings.size(), std::size(kCodes));
+  EXPECT_EQ(LastErrorMeaning(ERROR_ACCESS_DENIED), nullptr);
 }
 
 }  // namespace

@@ -183,21 +183,22 @@ TEST_F(MassPropQuery, ExplainTellsWhatTheCallSaw) {
         "  read:        whole, in one WM_GETTEXT: 199 bytes",
         "  label:       \"Area =\" last at byte 111 of 199", "  last \"(\":    at byte 193",
         "  number text: \"0.1, Perimeter = 1.3 (R2)\\x0D\\x0AArea Centroid = ",
-        "  answer:      0.1"}},
+        "  answer:      0.1", "  last error:  0 ERROR_SUCCESS"}},
       {"a label missing",
        "Command: AREA\nNothing selected (0 regions)\n",
        {"--window", frame, "--explain", "4"},
        0,
        {"kind 4: the number after the last \"Volume =\"", "  lookup:      docked: bar ",
         "  label:       \"Volume =\" is not in the text read", "  number text: empty",
-        "  answer:      0"}},
+        "  answer:      0", "  last error:  1168 ERROR_NOT_FOUND"}},
       {"no host",
        "",
        {"--window", Hex(host_.history()), "--explain", "1", "3"},
        3,
        {"kind 1: the number after the last \"Area =\"",
         "  lookup:      none: no \"Command\" bar with a history control under the window",
-        "  answer:      0", "", "kind 3: always 3", "  answer:      3"}},
+        "  answer:      0", "  last error:  1400 ERROR_INVALID_WINDOW_HANDLE", "",
+        "kind 3: always 3", "  answer:      3", "  last error:  0 ERROR_SUCCESS"}},
       {"a long history",
        longHistory,
        {"--window", frame, "--explain", "1", "5"},
@@ -263,9 +264,11 @@ TEST_F(MassPropQuery, TheJsonNamesASkippedByteThatIsNoSpace) {
                 "{\"window\": \"" + Hex8(host_.frame()) +
                     "\", \"window_from\": \"given\", \"answers\": [",
                 "  {\"kind\": 1, \"name\": \"area\", \"value\": 2.5, \"text\": \"2.5\", "
-                "\"host\": \"answered\", \"label\": \"found\", \"skipped\": \"1\"},",
+                "\"host\": \"answered\", \"last_error\": 0, \"last_error_name\": \"ERROR_SUCCESS\", "
+                "\"label\": \"found\", \"skipped\": \"1\"},",
                 "  {\"kind\": 4, \"name\": \"volume\", \"value\": 6, \"text\": \"6\", "
-                "\"host\": \"answered\", \"label\": \"found\", \"skipped\": \"9\"}",
+                "\"host\": \"answered\", \"last_error\": 0, \"last_error_name\": \"ERROR_SUCCESS\", "
+                "\"label\": \"found\", \"skipped\": \"9\"}",
                 "]}"}));
 }
 
@@ -548,14 +551,15 @@ TEST_F(MassPropQuery, TheConventionsOfACommandLine) {
        0,
        {"{\"window\": \"{frame}\", \"window_from\": \"given\", \"answers\": [",
         "  {\"kind\": 1, \"name\": \"area\", \"value\": 0.1, \"text\": \"0.1\", \"host\": "
-        "\"answered\", \"label\": \"found\", \"skipped\": null},",
+        "\"answered\", \"last_error\": 0, \"last_error_name\": \"ERROR_SUCCESS\", "
+        "\"label\": \"found\", \"skipped\": null},",
         "  {\"kind\": 2, \"name\": \"centroid-x\", \"value\": -0.0025, \"text\": "
-        "\"-0.0025\", "
-        "\"host\": \"answered\", \"label\": \"found\", \"skipped\": null},",
+        "\"-0.0025\", \"host\": \"answered\", \"last_error\": 0, \"last_error_name\": "
+        "\"ERROR_SUCCESS\", \"label\": \"found\", \"skipped\": null},",
         "  {\"kind\": 3, \"name\": \"fixed-3\", \"value\": 3, \"text\": \"3\", \"host\": "
-        "\"answered\"},",
+        "\"answered\", \"last_error\": 0, \"last_error_name\": \"ERROR_SUCCESS\"},",
         "  {\"kind\": 7, \"name\": null, \"value\": 0, \"text\": \"0\", \"host\": "
-        "\"answered\"}",
+        "\"answered\", \"last_error\": 87, \"last_error_name\": \"ERROR_INVALID_PARAMETER\"}",
         "]}"}},
       {"JSON: no host",
        {"--window={history}", "--json", "4"},
@@ -563,7 +567,8 @@ TEST_F(MassPropQuery, TheConventionsOfACommandLine) {
        {"{\"window\": \"" + Hex8(host_.history()) +
             "\", \"window_from\": \"given\", \"answers\": [",
         "  {\"kind\": 4, \"name\": \"volume\", \"value\": 0, \"text\": \"0\", \"host\": "
-        "\"none\", \"label\": \"not read\", \"skipped\": null}",
+        "\"none\", \"last_error\": 1400, \"last_error_name\": \"ERROR_INVALID_WINDOW_HANDLE\", "
+        "\"label\": \"not read\", \"skipped\": null}",
         "]}"}},
       {"--version", {"--version"}, 0, {MASSPROP_QUERY_NAME " " MASSPROP_VERSION}},
       {"--version wins", {"1", "--version", "x"}, 0, {MASSPROP_QUERY_NAME " " MASSPROP_VERSION}},
@@ -613,7 +618,7 @@ TEST_F(MassPropQuery, AHostThatDoesNotAnswerHasAStatusOfItsOwn) {
        4,
        {"{\"window\": \"{frame}\", \"window_from\": \"given\", \"answers\": [",
         "  {\"kind\": 5, \"name\": \"fixed-5\", \"value\": 5, \"text\": \"5\", \"host\": "
-        "\"unanswered\"}",
+        "\"unanswered\", \"last_error\": 0, \"last_error_name\": \"ERROR_SUCCESS\"}",
         "]}"}},
   };
   // Longer than one kind's bound of about 5 s, shorter than two, from when the tool asks;
@@ -652,15 +657,17 @@ TEST(MassPropQueryAloneOnTheDesktop, NoHostHasAStatusOfItsOwn) {
         "  window:      null (no top-level window has a \"Command\" bar)",
         "  lookup:      none: no \"Command\" bar with a history control among the "
         "top-level windows, and no floating \"Command\" window of any program",
-        "  label:       \"Area =\" is not in the text read"},
+        "  label:       \"Area =\" not looked for: no text was read",
+        "  last \"(\":    none", "  number text: empty", "  answer:      0",
+        "  last error:  1400 ERROR_INVALID_WINDOW_HANDLE"},
        false},
       {"JSON",
        {"--json", "centroid-x"},
        3,
        {"{\"window\": null, \"window_from\": \"none\", \"answers\": [",
         "  {\"kind\": 2, \"name\": \"centroid-x\", \"value\": 0, \"text\": \"0\", "
-        "\"host\": "
-        "\"none\", \"label\": \"not read\", \"skipped\": null}",
+        "\"host\": \"none\", \"last_error\": 1400, \"last_error_name\": "
+        "\"ERROR_INVALID_WINDOW_HANDLE\", \"label\": \"not read\", \"skipped\": null}",
         "]}"}},
       {"list", {"--list"}, 3, {}, true, "massprop-query: no running host found: "},
       {"list as JSON",

@@ -85,7 +85,7 @@ std::string Read(const ReadReport& read, int32_t length) {
   }
   if (read.grew)
     how += "; the text outgrew the copy's room meanwhile: its length asked again";
-  if (!read.answered)
+  if (read.failure != ReadReport::Failure::kNone)
     how +=
         "; then a message went unanswered or the block could not be had: "
         "the history counts as empty";
@@ -106,7 +106,46 @@ std::string Quoted(const char* text) {
   return out + "\"";
 }
 
+struct LastError {
+  DWORD code;
+  const char* name;
+  const char* meaning;
+};
+
+// Every code GetMassProp leaves, as the header and the reference give them.
+constexpr LastError kLastErrors[] = {
+    {ERROR_SUCCESS, "ERROR_SUCCESS",
+     "answered: the number after the label, or the kind's fixed value"},
+    {ERROR_INVALID_PARAMETER, "ERROR_INVALID_PARAMETER", "no such kind"},
+    {ERROR_INVALID_WINDOW_HANDLE, "ERROR_INVALID_WINDOW_HANDLE",
+     "no window to look in, or no history control found"},
+    {ERROR_TIMEOUT, "ERROR_TIMEOUT", "the host did not answer within the call's bound"},
+    {ERROR_NOT_ENOUGH_MEMORY, "ERROR_NOT_ENOUGH_MEMORY",
+     "the history could not be copied: past the cap, or no memory"},
+    {ERROR_NOT_FOUND, "ERROR_NOT_FOUND", "the kind's label is not in the text read"},
+    {ERROR_INVALID_DATA, "ERROR_INVALID_DATA", "no number follows the label"},
+    {ERROR_INSUFFICIENT_BUFFER, "ERROR_INSUFFICIENT_BUFFER",
+     "the number after the label runs on past the 79 bytes kept"},
+};
+
+const LastError* FindLastError(DWORD code) {
+  for (const LastError& e : kLastErrors) {
+    if (e.code == code) return &e;
+  }
+  return nullptr;
+}
+
 }  // namespace
+
+const char* LastErrorName(DWORD code) {
+  const LastError* e = FindLastError(code);
+  return e != nullptr ? e->name : "?";
+}
+
+const char* LastErrorMeaning(DWORD code) {
+  const LastError* e = FindLastError(code);
+  return e != nullptr ? e->meaning : nullptr;
+}
 
 bool SkippedANonSpace(const QueryTrace& trace) {
   // The six ASCII bytes that the number's conversion skips as white space.
@@ -130,10 +169,13 @@ std::string ExplainQuery(HWND hwndParent, const char* how, uint32_t kind,
   }
   const char* label = LabelOfKind(kind);
   if (label != nullptr) {
-    out += trace.label >= 0
-               ? Format("  label:       \"%s\" last at byte %d of %d\n", label, trace.label,
-                        trace.length)
-               : Format("  label:       \"%s\" is not in the text read\n", label);
+    const bool read =
+        trace.lookup.history != nullptr && trace.read.failure == ReadReport::Failure::kNone;
+    out += trace.label >= 0 ? Format("  label:       \"%s\" last at byte %d of %d\n", label,
+                                     trace.label, trace.length)
+           : read           ? Format("  label:       \"%s\" is not in the text read\n", label)
+                            : Format("  label:       \"%s\" not looked for: no text was read\n",
+                                     label);
     if (SkippedANonSpace(trace)) {
       // Printable bytes as they are, others (a NUL too) as \xHH.
       const std::string byte = trace.skipped > 0x20 && trace.skipped < 0x7F
@@ -155,5 +197,7 @@ std::string ExplainQuery(HWND hwndParent, const char* how, uint32_t kind,
                                    : "  number text: empty\n");
   }
   out += "  answer:      " + ShortestNumber(trace.answer) + "\n";
+  out += Format("  last error:  %lu %s: %s\n", static_cast<unsigned long>(trace.lastError),
+                LastErrorName(trace.lastError), LastErrorMeaning(trace.lastError));
   return out;
 }

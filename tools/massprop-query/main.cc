@@ -53,15 +53,19 @@ const char kUsage[] =
     "                 and \"answers\", one object per KIND: \"kind\", \"name\" (or null),\n"
     "                 \"value\" (-0.0 for a negative zero; null when infinite or not a\n"
     "                 number), \"text\" (as the plain output writes it), \"host\"\n"
-    "                 (\"answered\", \"none\", \"unanswered\") and, for area, centroid-x\n"
-    "                 and volume, \"label\" (\"found\" or \"missing\" in the text read,\n"
+    "                 (\"answered\", \"none\", \"unanswered\"), \"last_error\" and\n"
+    "                 \"last_error_name\" (the thread's last error after the call, as\n"
+    "                 a number and as its name, ERROR_SUCCESS for a real value) and,\n"
+    "                 for area, centroid-x and volume, \"label\" (\"found\" or\n"
+    "                 \"missing\" in the text read,\n"
     "                 \"not read\" when no history was) and \"skipped\" (the byte right\n"
     "                 after the label when it is not white space, or null)\n"
     "  --explain      tell, for each KIND, what a call sees on its way to the answer:\n"
     "                 the windows found (docked, floating or none), the history's length,\n"
     "                 how it was read, where the label stands (and the byte after it,\n"
-    "                 which is skipped, when it is not a space), the number text and the\n"
-    "                 answer. It runs the library's own code, linked into this program.\n"
+    "                 which is skipped, when it is not a space), the number text, the\n"
+    "                 answer and the last error the call leaves. It runs the library's\n"
+    "                 own code, linked into this program.\n"
     "  --list         list the hosts there are to ask, one per line: the handle to pass\n"
     "                 as HWND, \"docked\" or \"floating\", the history's length in\n"
     "                 characters (\"none\" without a history control, \"unanswered\"\n"
@@ -175,6 +179,7 @@ struct KindAnswer {
   HostState host;
   int32_t label;  // where the kind's label stands in the text read; -1 when not there
   int skipped;    // the byte after the label when it is not white space; -1 otherwise
+  DWORD lastError;  // the thread's last error after the call
 };
 
 // One byte of the history, in the ANSI code page as the library reads it, as a JSON
@@ -201,7 +206,9 @@ std::string AnswersJson(HWND hwndParent, WindowFrom from,
     out += "{\"kind\": " + std::to_string(a.kind) +
            ", \"name\": " + (name ? "\"" + std::string(name) + "\"" : std::string("null")) +
            ", \"value\": " + JsonNumber(a.value) + ", \"text\": \"" +
-           ShortestNumber(a.value) + "\", \"host\": \"" + HostStateName(a.host) + "\"";
+           ShortestNumber(a.value) + "\", \"host\": \"" + HostStateName(a.host) + "\"" +
+           ", \"last_error\": " + std::to_string(a.lastError) + ", \"last_error_name\": \"" +
+           LastErrorName(a.lastError) + "\"";
     if (LabelOfKind(a.kind) != nullptr) {
       // With no history read the text read is empty, but nothing was missing from it.
       const char* label = a.host != HostState::kAnswered ? "not read"
@@ -232,12 +239,15 @@ int AnswerCommand(const QueryCommandLine& line) {
     // is the DLL's. A host that did not answer is not asked a second time: the same code
     // answered without it, and the bound would be waited out twice.
     QueryTrace trace;
-    const double traced = AnswerQuery(hwndParent, kind, &trace);
+    const QueryAnswer traced = AnswerQuery(hwndParent, kind, &trace);
     const HostState host = HostStateOf(trace);
-    const double value =
-        host == HostState::kUnanswered ? traced : getMassProp(hwndParent, kind);
-    answers.push_back(
-        {kind, value, host, trace.label, SkippedANonSpace(trace) ? trace.skipped : -1});
+    QueryAnswer answer = traced;
+    if (host != HostState::kUnanswered) {
+      answer.value = getMassProp(hwndParent, kind);
+      answer.lastError = GetLastError();
+    }
+    answers.push_back({kind, answer.value, host, trace.label,
+                       SkippedANonSpace(trace) ? trace.skipped : -1, answer.lastError});
     state = WorseHostState(state, host);
   }
   if (line.json) {
