@@ -7,7 +7,7 @@
  *   process is asked its length within that bound; its text is then waited for as
  *   SendMessage waits.
  * - It never fails. Where it has no answer (no host, no label, no reply in time), kinds
- *   1, 2 and 4 answer 0.0.
+ *   1, 2 and 4 answer 0.0, and the thread's last error says why (below).
  * - It is thread-safe: any thread may call it, several at once.
  * - massprop.dll needs Windows XP or later, massprop64.dll 64-bit Windows XP or later.
  *
@@ -72,6 +72,21 @@ enum {
  *  A long history is copied whole into a heap block (at most 32 MiB). The project's
  *  reference, docs/reference.md, gives the figures as measured. */
 double WINAPI GetMassProp(HWND hwndParent, unsigned int kind);
+
+/* Every call ends by setting the calling thread's last error (GetLastError right after
+ * the call; FormatMessage gives the system's text) to the first of these that applies:
+ *   ERROR_INVALID_PARAMETER      87  no such kind (0.0)
+ *   ERROR_SUCCESS                 0  kinds 3, 5, 6: always, host or none (their value)
+ *   ERROR_INVALID_WINDOW_HANDLE 1400 no window to look in (a stale handle, HWND_MESSAGE),
+ *                                    or no history control found (0.0)
+ *   ERROR_TIMEOUT               1460 the host did not answer within the bound (0.0)
+ *   ERROR_NOT_ENOUGH_MEMORY        8 the history could not be copied: past 32 MiB, or no
+ *                                    memory (0.0)
+ *   ERROR_NOT_FOUND             1168 no label of the kind in the history (0.0)
+ *   ERROR_INVALID_DATA            13 the label, but no number after it (0.0)
+ *   ERROR_INSUFFICIENT_BUFFER    122 the number runs on past the 79 bytes kept (0.0)
+ *   ERROR_SUCCESS                 0  kinds 1, 2, 4: the number was read, a real 0 too
+ * So 0.0 with ERROR_SUCCESS is a real 0. docs/reference.md, "The last error", has more. */
 
 /** The type of GetMassProp, for callers that find it with GetProcAddress. */
 typedef double(WINAPI* PFN_GETMASSPROP)(HWND hwndParent, unsigned int kind);

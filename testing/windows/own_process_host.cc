@@ -55,6 +55,8 @@ LRESULT CALLBACK OwnProcessHost::HistoryProc(HWND hwnd, UINT msg, WPARAM wParam,
     const HWND caller = host->sendOnLength_;
     if (msg == WM_GETTEXTLENGTH && caller != nullptr) SendMessageA(caller, WM_APP, 0, 0);
   }
+  const LRESULT reported = host->reportedLength_;
+  if (msg == WM_GETTEXTLENGTH && reported != 0) return reported;
   return CallWindowProcW(host->richEditProc_, hwnd, msg, wParam, lParam);
 }
 

@@ -31,6 +31,9 @@ class OwnProcessHost {
   /// WM_APP to |hwnd| and waits for its answer, as a subclass or a hook that reports to
   /// another thread does; once.
   void SendOnNextText(HWND hwnd) { sendOnNextText_ = hwnd; }
+  /// WM_GETTEXTLENGTH answers |chars| instead of the text's length (0: the text's), as a
+  /// control with a history longer than any copy, or one that lies, does.
+  void ReportLength(LRESULT chars) { reportedLength_ = chars; }
 
  private:
   static LRESULT CALLBACK FrameProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam);
@@ -45,6 +48,7 @@ class OwnProcessHost {
   std::atomic<DWORD> holdNextTextMs_{0};
   std::atomic<HWND> sendOnLength_{nullptr};
   std::atomic<HWND> sendOnNextText_{nullptr};
+  std::atomic<LRESULT> reportedLength_{0};
   std::thread thread_;
 };
 

@@ -659,7 +659,8 @@ TEST(MassPropQueryAloneOnTheDesktop, NoHostHasAStatusOfItsOwn) {
         "top-level windows, and no floating \"Command\" window of any program",
         "  label:       \"Area =\" not looked for: no text was read",
         "  last \"(\":    none", "  number text: empty", "  answer:      0",
-        "  last error:  1400 ERROR_INVALID_WINDOW_HANDLE"},
+        "  last error:  1400 ERROR_INVALID_WINDOW_HANDLE: no window to look in, or no "
+        "history control found"},
        false},
       {"JSON",
        {"--json", "centroid-x"},

@@ -13,7 +13,10 @@
 #include <thread>
 #include <vector>
 
+#include "host/call_budget.h"
+#include "host/window_names.h"
 #include "testing/windows/mass_prop_library.h"
+#include "testing/windows/own_process_host.h"
 #include "testing/windows/result_lines.h"
 #include "testing/windows/sample_host_process.h"
 
@@ -66,6 +69,106 @@ TEST_F(GetMassPropTest, AnswersEveryKindFromTheDockedBar) {
     EXPECT_EQ(library_(host_.frame(), c.kind), c.expected) << "kind " << c.kind;
     EXPECT_EQ(library_.byOrdinal()(host_.frame(), c.kind), c.expected) << "kind " << c.kind;
   }
+}
+
+// A "Command" bar among the message-only windows of this process, with a history that
+// would answer: only a search under HWND_MESSAGE finds it.
+class MessageOnlyBar {
+ public:
+  MessageOnlyBar() {
+    LoadLibraryA("riched20.dll");
+    for (const char* name : {HOST_BAR_CLASS, HOST_PANE_CLASS}) {
+      WNDCLASSA wc = {};
+      wc.lpfnWndProc = DefWindowProcA;
+      wc.hInstance = GetModuleHandleA(nullptr);
+      wc.lpszClassName = name;
+      RegisterClassA(&wc);  // fails harmlessly where another test registered it
+    }
+    bar_ = CreateWindowExA(0, HOST_BAR_CLASS, HOST_COMMAND_TITLE, 0, 0, 0, 0, 0,
+                           HWND_MESSAGE, nullptr, nullptr, nullptr);
+    const HWND pane = CreateWindowExA(0, HOST_PANE_CLASS, HOST_COMMAND_TITLE, WS_CHILD, 0,
+                                      0, 0, 0, bar_, nullptr, nullptr, nullptr);
+    history_ = CreateWindowExA(0, HOST_HISTORY_CLASS, "", WS_CHILD | ES_MULTILINE, 0, 0,
+                               0, 0, pane, nullptr, nullptr, nullptr);
+    SetWindowTextA(history_, "Area = 33.5 (");
+  }
+  ~MessageOnlyBar() {
+    if (bar_) DestroyWindow(bar_);
+  }
+  HWND history() const { return history_; }
+
+ private:
+  HWND bar_ = nullptr;
+  HWND history_ = nullptr;
+};
+
+// Each call leaves the thread's last error saying why it answered as it did, over what
+// the caller had there; the answers are those of a caller that never looks.
+TEST_F(GetMassPropTest, LastErrorSaysWhyTheAnswerIsWhatItIs) {
+  const HWND gone = CreateWindowExA(0, "STATIC", "gone", 0, 0, 0, 0, 0, nullptr, nullptr,
+                                    nullptr, nullptr);
+  DestroyWindow(gone);
+  const HWND noBar = CreateWindowExA(0, "STATIC", "no bar", 0, 0, 0, 0, 0, nullptr,
+                                     nullptr, nullptr, nullptr);
+  const MessageOnlyBar messageOnly;
+  ASSERT_NE(messageOnly.history(), nullptr);
+  ASSERT_NE(FindWindowExA(HWND_MESSAGE, nullptr, HOST_BAR_CLASS, HOST_COMMAND_TITLE),
+            nullptr);
+  OwnProcessHost pastTheCap("Area = 4.5 (");
+  ASSERT_NE(pastTheCap.frame(), nullptr);
+  pastTheCap.ReportLength(40000000);
+  const std::string longNumber = "1" + std::string(90, '0');
+  struct Case {
+    const char* name;
+    const char* history;  // the sample host's, or null: as it stands
+    HWND window;          // null: the sample host's frame
+    unsigned int kind;
+    double answer;
+    DWORD lastError;
+  };
+  const Case cases[] = {
+      {"a value", nullptr, nullptr, 1, kNewest.area, ERROR_SUCCESS},
+      {"a fixed kind", nullptr, nullptr, 6, 6.0, ERROR_SUCCESS},
+      {"an unknown kind", nullptr, nullptr, 7, 0.0, ERROR_INVALID_PARAMETER},
+      {"the largest kind", nullptr, nullptr, 4294967295u, 0.0, ERROR_INVALID_PARAMETER},
+      {"a window without a bar", nullptr, noBar, 1, 0.0, ERROR_INVALID_WINDOW_HANDLE},
+      {"a stale window", nullptr, gone, 4, 0.0, ERROR_INVALID_WINDOW_HANDLE},
+      {"a stale window, a fixed kind", nullptr, gone, 3, 3.0, ERROR_SUCCESS},
+      {"HWND_MESSAGE", nullptr, HWND_MESSAGE, 1, 0.0, ERROR_INVALID_WINDOW_HANDLE},
+      {"a history past the cap", nullptr, pastTheCap.frame(), 1, 0.0,
+       ERROR_NOT_ENOUGH_MEMORY},
+      {"a real 0", "Area = 0 (\r\n", nullptr, 1, 0.0, ERROR_SUCCESS},
+      {"no label", "Nothing selected (0 regions)\r\n", nullptr, 1, 0.0, ERROR_NOT_FOUND},
+      {"an empty history", "", nullptr, 4, 0.0, ERROR_NOT_FOUND},
+      {"no number after the label", "Volume = none (\r\n", nullptr, 4, 0.0,
+       ERROR_INVALID_DATA},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.history != nullptr) {
+      ASSERT_TRUE(host_.SetHistory(c.history));
+    }
+    SetLastError(0xBEEF);
+    const double answer = library_(c.window ? c.window : host_.frame(), c.kind);
+    EXPECT_EQ(GetLastError(), c.lastError);
+    EXPECT_EQ(answer, c.answer);
+  }
+  ASSERT_TRUE(host_.SetHistory("Area = " + longNumber + " (\r\n"));
+  SetLastError(0xBEEF);
+  EXPECT_EQ(library_(host_.frame(), 1), 0.0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_INSUFFICIENT_BUFFER));
+  DestroyWindow(noBar);
+
+  // A host that has stopped: the bound, then the code that says so; a fixed kind still
+  // answers, and says it did.
+  ASSERT_TRUE(host_.SetHistory(TwoBlocks()));
+  ASSERT_TRUE(host_.Stall(2 * HISTORY_CALL_BUDGET_MS));
+  SetLastError(0xBEEF);
+  EXPECT_EQ(library_(host_.frame(), 1), 0.0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_TIMEOUT));
+  SetLastError(0xBEEF);
+  EXPECT_EQ(library_(host_.frame(), 5), 5.0);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
 }
 
 TEST_F(GetMassPropTest, SecondCallSeesTheChangedHistoryOnly) {
