@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
+#include <iterator>
 #include <set>
 #include <string>
 #include <thread>
@@ -169,6 +171,71 @@ TEST_F(GetMassPropTest, LastErrorSaysWhyTheAnswerIsWhatItIs) {
   SetLastError(0xBEEF);
   EXPECT_EQ(library_(host_.frame(), 5), 5.0);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+}
+
+// A history control of the calling thread that reports whatever length it is told to.
+LRESULT g_reportedLength = 0;
+
+LRESULT CALLBACK LyingHistoryProc(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam) {
+  static const wchar_t kText[] = L"Area = 12.5 (";
+  if (msg == WM_GETTEXTLENGTH) return g_reportedLength;
+  if (msg == WM_GETTEXT && wParam > 0) {
+    const size_t n = std::min<size_t>(wParam - 1, std::size(kText) - 1);
+    std::copy(kText, kText + n, reinterpret_cast<wchar_t*>(lParam));
+    reinterpret_cast<wchar_t*>(lParam)[n] = L'\0';
+    return static_cast<LRESULT>(n);
+  }
+  return DefWindowProcW(hwnd, msg, wParam, lParam);
+}
+
+// Runs in an entry of its own, under LC_ALL=ja_JP.UTF-8, in which Wine's ANSI code page is
+// 932, two bytes a character: lengths whose size in bytes would wrap round in a 64-bit
+// build, and every other length past the cap, count as a history that cannot be copied.
+TEST(DoubleByteCodePageTest, LengthsPastTheCapCountAsUnanswered) {
+  ASSERT_EQ(GetACP(), 932u) << "this entry runs under LC_ALL=ja_JP.UTF-8";
+  MassPropLibrary library;
+  ASSERT_TRUE(library.loaded());
+  const HINSTANCE instance = GetModuleHandleA(nullptr);
+  for (const char* name : {"MassPropLyingFrame", HOST_BAR_CLASS, HOST_PANE_CLASS}) {
+    WNDCLASSA wc = {};
+    wc.lpfnWndProc = DefWindowProcA;
+    wc.hInstance = instance;
+    wc.lpszClassName = name;
+    RegisterClassA(&wc);
+  }
+  // Wide, as riched20's: the wide length reaches it as it answers.
+  WNDCLASSW history = {};
+  history.lpfnWndProc = LyingHistoryProc;
+  history.hInstance = instance;
+  history.lpszClassName = L"RichEdit20W";
+  ASSERT_NE(RegisterClassW(&history), 0);
+  const HWND frame = CreateWindowExA(0, "MassPropLyingFrame", "lying host", 0, 0, 0, 0, 0,
+                                     nullptr, nullptr, instance, nullptr);
+  const HWND bar = CreateWindowExA(0, HOST_BAR_CLASS, HOST_COMMAND_TITLE, WS_CHILD, 0, 0, 0,
+                                   0, frame, nullptr, instance, nullptr);
+  const HWND pane = CreateWindowExA(0, HOST_PANE_CLASS, HOST_COMMAND_TITLE, WS_CHILD, 0, 0,
+                                    0, 0, bar, nullptr, instance, nullptr);
+  ASSERT_NE(CreateWindowExW(0, L"RichEdit20W", L"", WS_CHILD, 0, 0, 0, 0, pane, nullptr,
+                            instance, nullptr),
+            nullptr);
+
+  std::vector<unsigned long long> lengths = {30000000, 200000000, 0x7FFFFFFF};
+  if (sizeof(LRESULT) == 8) {
+    lengths.insert(lengths.end(),
+                   {0x80000000ull, 0x71c71c71c71c7ff6ull, 0x7fffffffffffffffull});
+  }
+  for (const unsigned long long length : lengths) {
+    SCOPED_TRACE(length);
+    g_reportedLength = static_cast<LRESULT>(length);
+    SetLastError(0xBEEF);
+    EXPECT_EQ(library(frame, 1), 0.0);
+    EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_NOT_ENOUGH_MEMORY));
+  }
+  // Its true length, and the same control answers.
+  g_reportedLength = 13;
+  EXPECT_EQ(library(frame, 1), 12.5);
+  EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+  DestroyWindow(frame);
 }
 
 TEST_F(GetMassPropTest, SecondCallSeesTheChangedHistoryOnly) {
