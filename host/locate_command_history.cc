@@ -56,16 +56,18 @@ HWND LocateCommandHistory(HWND hwndParent, HistoryLookup* lookup,
     own = StartCallBudget();
     budget = &own;
   }
-  // A handle that names no window has nothing to look in and no host to follow. Some
-  // such values mean more to the lookups than null does: under HWND_MESSAGE they search
-  // the message-only windows, any program's.
+  // HWND_MESSAGE names no window, but as a parent it makes the lookups search the
+  // message-only windows, any program's. Every other handle that names no window finds
+  // nothing below it.
+  if (hwndParent == HWND_MESSAGE) return nullptr;
+  // A docked bar sits under the caller's window; a null one asks for a top-level bar.
+  const HWND hwndDocked = FindHistoryBelow(hwndParent, lookup);
+  if (hwndDocked != nullptr) return hwndDocked;
+  // A floating bar sits under its host's top-level "Command" window. A window that
+  // names none has no host to follow.
   DWORD hostProcess = 0;
   if (hwndParent != nullptr && GetWindowThreadProcessId(hwndParent, &hostProcess) == 0) {
     return nullptr;
   }
-  // A docked bar sits under the caller's window; a null one asks for a top-level bar.
-  const HWND hwndDocked = FindHistoryBelow(hwndParent, lookup);
-  if (hwndDocked != nullptr) return hwndDocked;
-  // A floating bar sits under its host's top-level "Command" window.
   return FindFloatingHistory(hostProcess, lookup, *budget);
 }

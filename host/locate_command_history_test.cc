@@ -168,22 +168,24 @@ TEST_F(LocateCommandHistoryTest, FloatingBarIsTakenOnlyFromTheProcessOfTheWindow
   EXPECT_EQ(Lookups().size(), 5u);
 }
 
-// A stale handle, and the special values that name no window but mean something to the
-// lookups (HWND_MESSAGE: the message-only windows, any program's), look nowhere.
-TEST_F(LocateCommandHistoryTest, HandleThatNamesNoWindowLooksNowhere) {
+// A stale handle, and the special values that name no window, find nothing below them and
+// follow no host. HWND_MESSAGE would make the lookups search the message-only windows, any
+// program's: it is not searched at all.
+TEST_F(LocateCommandHistoryTest, HandleThatNamesNoWindowHasNoHostToFollow) {
   const HWND gone = standin::AddWindow(nullptr, "AfxFrameOrView42", "Drawing1");
   standin::RemoveWindow(gone);
   hosttree::AddBarBelow(nullptr, "top-level bar: reachable only through a null parent");
   // Even a floating bar of the process that made the window is out of reach.
   hosttree::AddFloatingHost("x");
-  const HWND kMessageOnly = reinterpret_cast<HWND>(static_cast<intptr_t>(-3));
+  const HWND kMessageOnly = HWND_MESSAGE;
   const HWND kBroadcast = reinterpret_cast<HWND>(static_cast<intptr_t>(0xFFFF));
   const HWND kTopmost = reinterpret_cast<HWND>(static_cast<intptr_t>(-1));
   for (const HWND hwnd : {gone, kMessageOnly, kBroadcast, kTopmost}) {
     SCOPED_TRACE(reinterpret_cast<intptr_t>(hwnd));
     standin::ClearLog();
     EXPECT_EQ(LocateCommandHistory(hwnd), nullptr);
-    EXPECT_EQ(Lookups(), std::vector<Lookup>());
+    EXPECT_EQ(Lookups(),
+              hwnd == kMessageOnly ? std::vector<Lookup>() : std::vector<Lookup>{Bar(hwnd)});
   }
 }
 

@@ -55,6 +55,8 @@ typedef struct _cpinfo {
 #define TRUE 1
 #define FALSE 0
 
+#define HWND_MESSAGE ((HWND)(intptr_t)-3)
+
 #define WM_GETTEXT 0x000D
 #define WM_GETTEXTLENGTH 0x000E
 #define EM_GETLINECOUNT 0x00BA
