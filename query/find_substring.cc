@@ -50,7 +50,7 @@ int32_t FindSubstring(const char* text, const char* pattern, int32_t textLength,
 
 int32_t FindLastSubstring(const char* text, const char* pattern, int32_t textLength) {
   const int32_t m = static_cast<int32_t>(std::strlen(pattern));
-  if (m == 0 || textLength < m) return 0;
+  if (m == 0 || textLength < m) return -1;
   // The last match is the one that begins furthest in; searching back from the end finds
   // it without walking the whole text, overlapping matches included. Candidates are found
   // by the pattern's last byte, which near-matches ("Area Area Are") rarely have.
@@ -59,16 +59,9 @@ int32_t FindLastSubstring(const char* text, const char* pattern, int32_t textLen
   int32_t count = textLength - m + 1;  // candidate starts lie below count
   while (count > 0) {
     const int32_t c = LastByte(ends, count, last);
-    if (c < 0) return 0;
+    if (c < 0) return -1;
     if (std::memcmp(text + c, pattern, static_cast<size_t>(m - 1)) == 0) return c;
     count = c;
   }
-  return 0;
-}
-
-int32_t FindLastMatch(const char* text, const char* pattern, int32_t textLength) {
-  const int32_t at = FindLastSubstring(text, pattern, textLength);
-  if (at > 0) return at;
-  // 0 is "at 0" or "nowhere": only the bytes at 0 tell.
-  return FindSubstring(text, pattern, textLength, 0) == 0 ? 0 : -1;
+  return -1;
 }
