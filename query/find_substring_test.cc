@@ -88,6 +88,21 @@ TEST_F(BoundTest, TextAtTheEndOfItsAllocation) {
   }
 }
 
+// The backward search takes the text in steps of many bytes: a match at each place of
+// a step, and at the text's start and end, is found where it is.
+TEST_F(BoundTest, MatchAtEveryPlaceOfALongerText) {
+  for (int32_t n = 6; n <= 100; ++n) {
+    for (int32_t at = 0; at + 6 <= n; ++at) {
+      std::string s(static_cast<size_t>(n), 'A');
+      s.replace(static_cast<size_t>(at), 6, "Area =");
+      const char* text = PlaceAtEnd(s);
+      EXPECT_EQ(FindLastSubstring(text, "Area =", n), at) << n << " " << at;
+      EXPECT_EQ(FindLastSubstring(text, "=", n), at + 5) << n << " " << at;
+      EXPECT_EQ(FindLastSubstring(text, "(", n), -1) << n << " " << at;
+    }
+  }
+}
+
 TEST(FindSubstringTest, LongRunsOfNearMatches) {
   std::string s;
   while (s.size() < 5000) s += "Area Area Are";
