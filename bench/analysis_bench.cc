@@ -166,7 +166,8 @@ template <typename F>
 double Nanoseconds(F f, int reps) {
   const auto start = std::chrono::steady_clock::now();
   for (int i = 0; i < reps; ++i) f();
-  const std::chrono::duration<double, std::nano> d = std::chrono::steady_clock::now() - start;
+  const std::chrono::duration<double, std::nano> d =
+      std::chrono::steady_clock::now() - start;
   return d.count() / reps;
 }
 
@@ -233,8 +234,10 @@ void Call(benchmark::State& state) {
   state.counters["analysis_ns"] = Median(rounds.second);
   state.counters["floor_ns"] = Median(rounds.first);
   state.counters["x_floor"] = Median(rounds.ratio);
-  state.counters["x_floor_low"] = *std::min_element(rounds.ratio.begin(), rounds.ratio.end());
-  state.counters["x_floor_high"] = *std::max_element(rounds.ratio.begin(), rounds.ratio.end());
+  state.counters["x_floor_low"] =
+      *std::min_element(rounds.ratio.begin(), rounds.ratio.end());
+  state.counters["x_floor_high"] =
+      *std::max_element(rounds.ratio.begin(), rounds.ratio.end());
   state.counters["ns_per_byte"] = Median(rounds.second) / TRANSCRIPT_CAPACITY;
 }
 
@@ -244,7 +247,9 @@ void Scan(benchmark::State& state) {
   const auto size = static_cast<size_t>(state.range(2));
   const std::string transcript = MakeText(text, size);
   Buffers b;
-  const auto analyse = [&] { benchmark::DoNotOptimize(Analyse(b, transcript, kind, false)); };
+  const auto analyse = [&] {
+    benchmark::DoNotOptimize(Analyse(b, transcript, kind, false));
+  };
   std::vector<double> perByte;
   for (auto _ : state) {
     const int reps = RepsFor(analyse);
@@ -322,8 +327,10 @@ void PrintPageRows() {
   if (!g_calls.empty()) {
     size_t rounds = 0;
     for (const auto& call : g_calls) rounds = std::max(rounds, call.second.ratio.size());
-    std::printf("\n**The analysis** (medians of %zu rounds; the ratio's lowest and highest"
-                " round in brackets)\n\n", rounds);
+    std::printf(
+        "\n**The analysis** (medians of %zu rounds; the ratio's lowest and highest"
+        " round in brackets)\n\n",
+        rounds);
     std::printf("| Transcript | Analysis | Floor | Ratio |\n| --- | --- | --- | --- |\n");
     for (const auto& call : g_calls) {
       const Rounds& r = call.second;
@@ -336,10 +343,13 @@ void PrintPageRows() {
     }
   }
   if (!g_scans.empty()) {
-    std::printf("\n**Cost per byte** (the analysis alone, medians of %d rounds a"
-                " repetition)\n\n| Text |", kRounds);
+    std::printf(
+        "\n**Cost per byte** (the analysis alone, medians of %d rounds a"
+        " repetition)\n\n| Text |",
+        kRounds);
     const auto& sizes = g_scans.begin()->second;
-    for (const auto& size : sizes) std::printf(" %s bytes |", WithCommas(size.first).c_str());
+    for (const auto& size : sizes)
+      std::printf(" %s bytes |", WithCommas(size.first).c_str());
     std::printf("\n| --- |");
     for (size_t i = 0; i < sizes.size(); ++i) std::printf(" --- |");
     std::printf("\n");

@@ -28,7 +28,7 @@ const FindCase kCases[] = {
     {"Area Are", "Area =", 8, 0, -1, -1},
     {"Area = 1", "Area =", 8, 0, 0, 0},  // only at 0, told apart from none
     {"(Area Are", "(", 9, 0, 0, 0},
-    {"Area Area =", "Area =", 10, 0, -1, -1},  // the one match ends at 11
+    {"Area Area =", "Area =", 10, 0, -1, -1},    // the one match ends at 11
     {std::string("a\0b(", 4), "(", 4, 0, 3, 3},  // a zero byte is an ordinary byte
     {std::string("(\0(", 3), "(", 1, 0, 0, 0},   // found only at 0
     {"x(", "(", 2, 2, -1, 1},                    // start at the length

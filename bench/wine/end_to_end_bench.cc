@@ -24,6 +24,8 @@
 // for this caller, in the page's form.
 //
 //   end_to_end_bench [ROUNDS [SECONDS_PER_ROUND]]     (defaults 9 and 0.5)
+//   end_to_end_bench --rows     the page's rows alone, with zeros for figures: no host is
+//                               started, nothing measured (the suite's check of the page)
 
 #include <windows.h>
 
@@ -234,6 +236,7 @@ struct PageRow {
   std::string goal;
 };
 std::vector<PageRow> g_rows;
+bool g_rowsAlone = false;  // --rows
 
 std::string Milliseconds(double us) {
   char s[32];
@@ -250,11 +253,13 @@ std::string Ratio(double r) {
 
 void PrintPageRows(int rounds) {
   std::printf(
-      "\n**End to end, %d-bit caller** (%s; medians of %d rounds after %d warm-up rounds, the"
+      "\n**End to end, %d-bit caller** (%s; medians of %d rounds after %d warm-up rounds, "
+      "the"
       " ratio's lowest and highest round in brackets)\n\n",
       static_cast<int>(sizeof(void*) * 8), MASSPROP_DLL_NAME, rounds, kWarmUpRounds);
-  std::printf("| What | Floor | Floor's time | `GetMassProp` | Ratio | Goal |\n"
-              "| --- | --- | --- | --- | --- | --- |\n");
+  std::printf(
+      "| What | Floor | Floor's time | `GetMassProp` | Ratio | Goal |\n"
+      "| --- | --- | --- | --- | --- | --- |\n");
   for (const PageRow& row : g_rows) {
     std::printf("| %s | %s | %s | %s | %s (%s to %s) | %s |\n", row.what.c_str(),
                 row.floor.c_str(), Milliseconds(row.c.first).c_str(),
@@ -269,6 +274,10 @@ void PrintPageRows(int rounds) {
 template <typename F, typename G>
 void Row(int rounds, double secondsPerRound, const std::string& what,
          const std::string& floorName, F floor, G call, const std::string& goal) {
+  if (g_rowsAlone) {
+    g_rows.push_back({what, floorName, Comparison{}, goal});
+    return;
+  }
   const Comparison c = Compare(rounds, secondsPerRound, floor, call);
   PrintComparison(floorName.c_str(), what.c_str(), c, goal.c_str());
   g_rows.push_back({what, floorName, c, goal});
@@ -277,7 +286,8 @@ void Row(int rounds, double secondsPerRound, const std::string& what,
 }  // namespace
 
 int main(int argc, char** argv) {
-  const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 9;
+  g_rowsAlone = argc > 1 && std::strcmp(argv[1], "--rows") == 0;
+  const int rounds = argc > 1 && !g_rowsAlone ? std::max(1, std::atoi(argv[1])) : 9;
   const double secondsPerRound = argc > 2 ? std::max(0.001, std::atof(argv[2])) : 0.5;
 
   char message[8192];
@@ -301,8 +311,7 @@ int main(int argc, char** argv) {
       {"64,998 characters", History(64998)},
       {"200,000 characters", History(200000)},
       {"2,000,000 characters", History(2000000)},
-      {"200,000 characters, label 30,000 bytes back",
-       History(170000) + "\r\n" + quiet},
+      {"200,000 characters, label 30,000 bytes back", History(170000) + "\r\n" + quiet},
       {"200,000 characters, no label", silent},
   };
   constexpr int kHosts = sizeof setups / sizeof setups[0];
@@ -316,7 +325,7 @@ int main(int argc, char** argv) {
       "(medians of %d rounds of about %.2f s each, or one pair of calls, after %d"
       " warm-up rounds)\n\n",
       rounds, secondsPerRound, kWarmUpRounds);
-  for (int i = 0; i < kHosts; ++i) {
+  for (int i = 0; i < kHosts && !g_rowsAlone; ++i) {
     const double startTime = Now();
     if (!StartHost(&hosts[i], setups[i].history)) {
       std::fprintf(stderr, "end_to_end_bench: %s\n", hosts[i].error().c_str());
@@ -345,10 +354,12 @@ int main(int argc, char** argv) {
       "none: a faster channel's, which the library does not use (`EM_GETLINE` across "
       "processes is cut short under Wine and now and then kills the host)";
   std::printf("\n(a) 64,998 characters, read whole\n");
-  Row(rounds, secondsPerRound, "64,998 characters, kind 1",
-      "the least bounded read: the three lookups, the wide `WM_GETTEXTLENGTH` and one 8-bit "
+  Row(
+      rounds, secondsPerRound, "64,998 characters, kind 1",
+      "the least bounded read: the three lookups, the wide `WM_GETTEXTLENGTH` and one "
+      "8-bit "
       "`WM_GETTEXT`, each with a timeout",
-      [&] { LeastBoundedRead(hosts[0].frame()); }, call(0, 1), "1.05x");
+      [&] { LeastBoundedRead(hosts[0].frame()); }, call(0, 1), "at most 1.05x");
   Row(rounds, secondsPerRound, "64,998 characters, kind 1",
       "one 8-bit `WM_GETTEXT` of the text", whole(0), call(0, 1),
       "one copy and the length: the row above's floor");
@@ -361,7 +372,8 @@ int main(int argc, char** argv) {
     std::printf("\n(b) %s, the newest labels in the last lines\n", setups[host].name);
     const std::string what =
         std::string(setups[host].name) + ", label in the newest line (kind 4)";
-    Row(rounds, secondsPerRound, what, wholeText, whole(host), call(host, 4), "1.5x");
+    Row(rounds, secondsPerRound, what, wholeText, whole(host), call(host, 4),
+        "at most 1.5x");
     Row(
         rounds, secondsPerRound, what, "the five messages that read the newest line",
         [&, host] { NewestLineAlone(hosts[host].history()); }, call(host, 4), lineChannel);
@@ -370,13 +382,13 @@ int main(int argc, char** argv) {
   for (int host = 3; host <= 4; ++host) {
     std::printf("\n(c) %s\n", setups[host].name);
     Row(rounds, secondsPerRound, setups[host].name, wholeText, whole(host), call(host, 1),
-        "1.5x");
+        "at most 1.5x");
   }
 
   std::printf("\n(d) 2,000,000 characters, the kinds that answer without the text\n");
   for (const unsigned int kind : {3u, 5u, 6u}) {
     Row(rounds, secondsPerRound, "2,000,000 characters, kind " + std::to_string(kind),
-        wholeText, whole(2), call(2, kind), "0.1x");
+        wholeText, whole(2), call(2, kind), "at most 0.1x");
   }
 
   PrintPageRows(rounds);
