@@ -1,18 +1,25 @@
 // The analysis of one call, on a realistic command history and on adversarial texts.
 //
 // Call/...: a full 65,000-byte transcript, timed as a call does it: zero-fill of both
-// buffers, ExtractValueText, ConvertNumberText. In the same run it times a floor over the
-// same bytes (zero-fill, one memrchr for "(", one memmem for the label) and reports
-// x_floor = analysis / floor.
-// Scan/...: the analysis alone on adversarial texts of 8k to 65k bytes; ns_per_byte stays
-// flat when the cost is linear in the length.
+// buffers, ExtractValueText, ConvertNumberText. Beside it, in rounds that take turns
+// going first, a floor over the same bytes (zero-fill, one memrchr for "(", one memmem
+// for the label): analysis_ns, floor_ns and x_floor = analysis / floor are medians over
+// the rounds, x_floor_low and x_floor_high the lowest and highest round.
+// Scan/...: the analysis alone on adversarial texts of 8k to 65k bytes; ns_per_byte (the
+// median round) stays flat when the cost is linear in the length.
+//
+// At the end, the rows of docs/speed.md's tables "The analysis" and "Cost per byte" in
+// the page's form, over all rounds of all repetitions (--benchmark_repetitions).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
+#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "query/convert_number_text.h"
@@ -146,38 +153,92 @@ void Floor(Buffers& b, const std::string& text, const char* label) {
   benchmark::DoNotOptimize(memmem(text.data(), text.size(), label, std::strlen(label)));
 }
 
-/// Best average over a few batches of |reps| runs of |f|, in nanoseconds.
-template <typename F>
-double BestNanoseconds(F f, int reps) {
-  double best = 1e300;
-  for (int batch = 0; batch < 7; ++batch) {
-    const auto start = std::chrono::steady_clock::now();
-    for (int i = 0; i < reps; ++i) f();
-    const std::chrono::duration<double, std::nano> d =
-        std::chrono::steady_clock::now() - start;
-    best = std::min(best, d.count() / reps);
-  }
-  return best;
+constexpr int kRounds = 9;  // of each repetition, after one to warm up
+
+double Median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
+
+/// Nanoseconds a run of |f| takes, averaged over |reps| runs.
+template <typename F>
+double Nanoseconds(F f, int reps) {
+  const auto start = std::chrono::steady_clock::now();
+  for (int i = 0; i < reps; ++i) f();
+  const std::chrono::duration<double, std::nano> d =
+      std::chrono::steady_clock::now() - start;
+  return d.count() / reps;
+}
+
+/// Runs of |f| that take about 2 ms in all.
+template <typename F>
+int RepsFor(F f) {
+  const double once = std::max(1.0, Nanoseconds(f, 10));
+  return static_cast<int>(std::min(5000.0, std::max(20.0, 2e6 / once)));
+}
+
+// Per round: nanoseconds a call of each of two alternatives, and their ratio.
+struct Rounds {
+  std::vector<double> first, second, ratio;
+};
+
+/// kRounds rounds, after one to warm up, of |first| and |second| timed in turn, taking
+/// turns at going first, so that a machine busy with other work weighs on both alike.
+template <typename F, typename G>
+void TimeInRounds(F first, G second, Rounds* rounds) {
+  const int firstReps = RepsFor(first);
+  const int secondReps = RepsFor(second);
+  for (int round = -1; round < kRounds; ++round) {
+    double a;
+    double b;
+    if (round % 2 == 0) {
+      a = Nanoseconds(first, firstReps);
+      b = Nanoseconds(second, secondReps);
+    } else {
+      b = Nanoseconds(second, secondReps);
+      a = Nanoseconds(first, firstReps);
+    }
+    if (round < 0) continue;
+    rounds->first.push_back(a);
+    rounds->second.push_back(b);
+    rounds->ratio.push_back(b / a);
+  }
+}
+
+void Append(Rounds* all, const Rounds& more) {
+  all->first.insert(all->first.end(), more.first.begin(), more.first.end());
+  all->second.insert(all->second.end(), more.second.begin(), more.second.end());
+  all->ratio.insert(all->ratio.end(), more.ratio.begin(), more.ratio.end());
+}
+
+// Every round of every repetition, for the page's rows: Call's by (text, kind), floor
+// first; Scan's by (text, kind) and size, the analysis alone, in ns a byte.
+std::map<std::pair<int64_t, int64_t>, Rounds> g_calls;
+std::map<std::pair<int64_t, int64_t>, std::map<int64_t, std::vector<double>>> g_scans;
 
 void Call(benchmark::State& state) {
   const auto text = static_cast<TextKind>(state.range(0));
   const auto kind = static_cast<uint32_t>(state.range(1));
   const std::string transcript = MakeText(text, TRANSCRIPT_CAPACITY);
   Buffers b;
-  for (auto _ : state) benchmark::DoNotOptimize(Analyse(b, transcript, kind, true));
-
-  // Analysis and floor, measured alike and side by side.
-  const int reps = 200;
-  const double analysis = BestNanoseconds(
-      [&] { benchmark::DoNotOptimize(Analyse(b, transcript, kind, true)); }, reps);
-  const double floor = BestNanoseconds([&] { Floor(b, transcript, Label(kind)); }, reps);
+  Rounds rounds;
+  for (auto _ : state) {
+    TimeInRounds([&] { Floor(b, transcript, Label(kind)); },
+                 [&] { benchmark::DoNotOptimize(Analyse(b, transcript, kind, true)); },
+                 &rounds);
+    state.SetIterationTime(Median(rounds.second) * 1e-9);
+  }
+  Append(&g_calls[{state.range(0), state.range(1)}], rounds);
   state.SetLabel(std::string(kTextNames[text]) + " kind " + std::to_string(kind));
-  state.counters["analysis_ns"] = analysis;
-  state.counters["floor_ns"] = floor;
-  state.counters["x_floor"] = analysis / floor;
-  state.counters["ns_per_byte"] = analysis / TRANSCRIPT_CAPACITY;
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * TRANSCRIPT_CAPACITY);
+  state.counters["analysis_ns"] = Median(rounds.second);
+  state.counters["floor_ns"] = Median(rounds.first);
+  state.counters["x_floor"] = Median(rounds.ratio);
+  state.counters["x_floor_low"] =
+      *std::min_element(rounds.ratio.begin(), rounds.ratio.end());
+  state.counters["x_floor_high"] =
+      *std::max_element(rounds.ratio.begin(), rounds.ratio.end());
+  state.counters["ns_per_byte"] = Median(rounds.second) / TRANSCRIPT_CAPACITY;
 }
 
 void Scan(benchmark::State& state) {
@@ -186,15 +247,28 @@ void Scan(benchmark::State& state) {
   const auto size = static_cast<size_t>(state.range(2));
   const std::string transcript = MakeText(text, size);
   Buffers b;
-  for (auto _ : state) benchmark::DoNotOptimize(Analyse(b, transcript, kind, false));
-  const double analysis = BestNanoseconds(
-      [&] { benchmark::DoNotOptimize(Analyse(b, transcript, kind, false)); }, 200);
+  const auto analyse = [&] {
+    benchmark::DoNotOptimize(Analyse(b, transcript, kind, false));
+  };
+  std::vector<double> perByte;
+  for (auto _ : state) {
+    const int reps = RepsFor(analyse);
+    Nanoseconds(analyse, reps);  // to warm up
+    for (int round = 0; round < kRounds; ++round) {
+      perByte.push_back(Nanoseconds(analyse, reps) / static_cast<double>(size));
+    }
+    state.SetIterationTime(Median(perByte) * static_cast<double>(size) * 1e-9);
+  }
+  auto& all = g_scans[{state.range(0), state.range(1)}][state.range(2)];
+  all.insert(all.end(), perByte.begin(), perByte.end());
   state.SetLabel(std::string(kTextNames[text]) + " kind " + std::to_string(kind) + ", " +
                  std::to_string(size) + " bytes");
-  state.counters["ns_per_byte"] = analysis / static_cast<double>(size);
+  state.counters["ns_per_byte"] = Median(perByte);
 }
 
 BENCHMARK(Call)
+    ->Iterations(1)
+    ->UseManualTime()
     ->ArgNames({"text", "kind"})
     ->Args({kRealistic, 1})
     ->Args({kRealistic, 2})
@@ -215,8 +289,85 @@ void ScanArguments(benchmark::internal::Benchmark* b) {
     for (int size : sizes) b->Args({t[0], t[1], size});
   }
 }
-BENCHMARK(Scan)->Apply(ScanArguments);
+BENCHMARK(Scan)->Iterations(1)->UseManualTime()->Apply(ScanArguments);
+
+// The page's names of the texts, by (text, kind).
+std::string RowName(int64_t text, int64_t kind) {
+  const std::string k = ", kind " + std::to_string(kind);
+  switch (text) {
+    case kRealistic:
+      return "realistic history" + k;
+    case kAllParens:
+      return "all \"(\"";
+    case kNearMatches:
+      return "\"Area Area Are\" runs" + k;
+    case kNoParen:
+      return "no \"(\" at all";
+    case kLabelsAtStart:
+      return "labels only at the start";
+    default:
+      return "one number that fills the text";
+  }
+}
+
+std::string WithCommas(int64_t n) {
+  std::string s = std::to_string(n);
+  for (size_t i = s.size(); i > 3; i -= 3) s.insert(i - 3, ",");
+  return s;
+}
+
+std::string Microseconds(double ns) {
+  char s[32];
+  const double us = ns / 1000;
+  std::snprintf(s, sizeof s, us < 10 ? "%.2f us" : us < 100 ? "%.1f us" : "%.0f us", us);
+  return s;
+}
+
+void PrintPageRows() {
+  if (!g_calls.empty()) {
+    size_t rounds = 0;
+    for (const auto& call : g_calls) rounds = std::max(rounds, call.second.ratio.size());
+    std::printf(
+        "\n**The analysis** (medians of %zu rounds; the ratio's lowest and highest"
+        " round in brackets)\n\n",
+        rounds);
+    std::printf("| Transcript | Analysis | Floor | Ratio |\n| --- | --- | --- | --- |\n");
+    for (const auto& call : g_calls) {
+      const Rounds& r = call.second;
+      std::printf("| %s | %s | %s | %.2f (%.2f to %.2f) |\n",
+                  RowName(call.first.first, call.first.second).c_str(),
+                  Microseconds(Median(r.second)).c_str(),
+                  Microseconds(Median(r.first)).c_str(), Median(r.ratio),
+                  *std::min_element(r.ratio.begin(), r.ratio.end()),
+                  *std::max_element(r.ratio.begin(), r.ratio.end()));
+    }
+  }
+  if (!g_scans.empty()) {
+    std::printf(
+        "\n**Cost per byte** (the analysis alone, medians of %d rounds a"
+        " repetition)\n\n| Text |",
+        kRounds);
+    const auto& sizes = g_scans.begin()->second;
+    for (const auto& size : sizes)
+      std::printf(" %s bytes |", WithCommas(size.first).c_str());
+    std::printf("\n| --- |");
+    for (size_t i = 0; i < sizes.size(); ++i) std::printf(" --- |");
+    std::printf("\n");
+    for (const auto& scan : g_scans) {
+      std::printf("| %s |", RowName(scan.first.first, scan.first.second).c_str());
+      for (const auto& size : scan.second) std::printf(" %.3f ns |", Median(size.second));
+      std::printf("\n");
+    }
+  }
+}
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  PrintPageRows();
+  return 0;
+}

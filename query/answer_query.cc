@@ -123,8 +123,8 @@ QueryAnswer Answer(const HistoryLookup& lookup, uint32_t kind, CallBudget* budge
                               WhyAnswered(lookup, *report, valueText, numberText)};
   if (trace != nullptr) {
     trace->length = length;
-    trace->anchor = FindLastMatch(text, "(", length);
-    trace->label = label != nullptr ? FindLastMatch(text, label, length) : -1;
+    trace->anchor = FindLastSubstring(text, "(", length);
+    trace->label = label != nullptr ? FindLastSubstring(text, label, length) : -1;
     const int32_t after =
         trace->label >= 0 ? trace->label + static_cast<int32_t>(std::strlen(label)) : -1;
     trace->skipped = after >= 0 && after < length ? static_cast<unsigned char>(text[after])

@@ -11,14 +11,13 @@ namespace {
 // What a kind answers: the number after its label, or a fixed digit.
 struct Kind {
   const char* label;  // null for a kind with a fixed answer
-  int32_t length;     // of the label; the one byte after it is skipped too
   char fixed;
 };
 
 // Indexed by kind - 1.
 constexpr Kind kKinds[6] = {
-    {"Area =", 6, 0},   {"Area Centroid =", 15, 0}, {nullptr, 0, '3'},
-    {"Volume =", 8, 0}, {nullptr, 0, '5'},          {nullptr, 0, '6'},
+    {"Area =", 0},   {"Area Centroid =", 0}, {nullptr, '3'},
+    {"Volume =", 0}, {nullptr, '5'},         {nullptr, '6'},
 };
 
 }  // namespace
@@ -31,7 +30,7 @@ const char* LabelOfKind(uint32_t kind) {
 ValueText ExtractValueText(const char* transcript, int32_t length, uint32_t kind,
                            char* numberText) {
   if (length < 0) length = 0;
-  const int32_t anchor = FindLastSubstring(transcript, "(", length);
+  const int32_t anchor = FindLastSubstring(transcript, "(", length);  // -1: none
   // Unsigned wrap sends kind 0 above 5 too.
   if (kind - 1u > 5u) return ValueText::kNoKind;
   const Kind& k = kKinds[kind - 1];
@@ -41,9 +40,10 @@ ValueText ExtractValueText(const char* transcript, int32_t length, uint32_t kind
     return ValueText::kFixed;
   }
   // Only a real label may give an answer.
-  const int32_t p = FindLastMatch(transcript, k.label, length);
+  const int32_t p = FindLastSubstring(transcript, k.label, length);
   if (p < 0) return ValueText::kNoLabel;
-  const int32_t start = p + k.length + 1;
+  // The one byte after the label is skipped too.
+  const int32_t start = p + static_cast<int32_t>(std::strlen(k.label)) + 1;
   if (start >= length) return ValueText::kAfterLabel;
   // A last "(" before the number (or none at all) must not cost the number: the text
   // then runs to the end of the transcript.
