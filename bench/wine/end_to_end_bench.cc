@@ -28,8 +28,8 @@
 #include <string>
 #include <vector>
 
-#include "testing/windows/load_mass_prop.h"
-#include "testing/windows/sample_host_process.h"
+#include "common/load_mass_prop.h"
+#include "common/sample_host_process.h"
 
 namespace {
 

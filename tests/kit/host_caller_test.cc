@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "include/massprop.h"
-#include "testing/windows/run_program.h"
-#include "testing/windows/sample_host_process.h"
+#include "common/run_program.h"
+#include "common/sample_host_process.h"
 #include "tests/kit/caller_runs.h"
 
 namespace {

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "testing/windows/run_program.h"
-#include "testing/windows/sample_host_process.h"
+#include "common/run_program.h"
+#include "common/sample_host_process.h"
 
 namespace {
 

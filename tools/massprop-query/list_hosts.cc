@@ -6,7 +6,7 @@
 
 #include "host/locate_command_history.h"
 #include "host/window_names.h"
-#include "testing/windows/windows_support.h"
+#include "common/windows_support.h"
 #include "tools/massprop-query/script_output.h"
 
 namespace {

@@ -18,7 +18,7 @@
 
 #include "query/answer_query.h"
 #include "query/extract_value_text.h"
-#include "testing/windows/load_mass_prop.h"
+#include "common/load_mass_prop.h"
 #include "tools/massprop-query/command_line.h"
 #include "tools/massprop-query/explain_query.h"
 #include "tools/massprop-query/find_host_window.h"

@@ -20,7 +20,8 @@
 #include <iterator>
 #include <string>
 
-#include "testing/host_windows.h"
+#include "common/sample_host_messages.h"
+#include "host/window_names.h"
 #include "tools/sample-host/history_text.h"
 #include "tools/sample-host/plain_history_control.h"
 

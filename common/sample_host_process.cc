@@ -1,9 +1,10 @@
-#include "testing/windows/sample_host_process.h"
+#include "common/sample_host_process.h"
 
 #include <string>
 
-#include "testing/host_windows.h"
-#include "testing/windows/windows_support.h"
+#include "common/sample_host_messages.h"
+#include "common/windows_support.h"
+#include "host/window_names.h"
 
 const char kTwoRoundHistory[] =
     "Command: MASSPROP\r\n"
