@@ -78,7 +78,9 @@ HWND HandleOf(size_t index) {
 // never named a window or no longer does.
 std::optional<size_t> IndexOf(HWND hwnd) {
   const uintptr_t value = reinterpret_cast<uintptr_t>(hwnd);
-  if (value < kFirstHandle || (value - kFirstHandle) % kHandleStep != 0) return std::nullopt;
+  if (value < kFirstHandle || (value - kFirstHandle) % kHandleStep != 0) {
+    return std::nullopt;
+  }
   if ((value - kFirstHandle) / kHandleStep < TheState().firstIndex) return std::nullopt;
   const size_t index = (value - kFirstHandle) / kHandleStep - TheState().firstIndex;
   const std::deque<Window>& windows = TheState().windows;
