@@ -17,6 +17,60 @@ function(massprop_library name)
   massprop_warnings(${name})
 endfunction()
 
+# massprop_dll(TARGET NAME [DEFINITIONS defines...]): the DLL NAME.dll of the build's
+# bitness, made as the kit's is. One stdcall export (on x86-64 the one calling
+# convention) by the module definition, with NAME in its LIBRARY line; the sources of
+# massprop_analysis, massprop_host and massprop_query compiled for it, without
+# exceptions, and with DEFINITIONS (a test's variant: MASSPROP_TEST_CALL_BUDGET_MS=10);
+# the run-time linked in; ASLR and DEP on, on x86-64 addresses above 4 GB too; the
+# oldest Windows it runs on, MASSPROP_WINDOWS_VERSION, in its PE header. Of the C++
+# run-time it links std::from_chars only: no exception runtime, and so no winpthreads
+# either, whose 32-bit unwinder support keeps a TLS index and two handles per load.
+function(massprop_dll target name)
+  cmake_parse_arguments(ARG "" "" "DEFINITIONS" ${ARGN})
+  set(parts massprop_analysis massprop_host massprop_query)
+  set(sources query/get_mass_prop.cc query/dll_main.cc query/exception_personality.cc)
+  list(TRANSFORM sources PREPEND ${PROJECT_SOURCE_DIR}/)
+  set(libraries "")
+  foreach(part IN LISTS parts)
+    get_target_property(dir ${part} SOURCE_DIR)
+    get_target_property(files ${part} SOURCES)
+    foreach(file IN LISTS files)
+      cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY ${dir})
+      list(APPEND sources ${file})
+    endforeach()
+    get_target_property(links ${part} LINK_LIBRARIES)
+    if(links)
+      list(APPEND libraries ${links})
+    endif()
+  endforeach()
+  list(REMOVE_ITEM libraries ${parts})
+  list(REMOVE_DUPLICATES sources)
+  set(def ${PROJECT_SOURCE_DIR}/${MASSPROP_DLL_BASE}.def)
+  if(NOT name STREQUAL MASSPROP_DLL_BASE)
+    file(READ ${def} text)
+    string(REPLACE "LIBRARY ${MASSPROP_DLL_FILE}" "LIBRARY ${name}.dll" text "${text}")
+    set(def ${CMAKE_CURRENT_BINARY_DIR}/${name}.def)
+    file(WRITE ${def} "${text}")
+  endif()
+  string(REPLACE "." ";" version ${MASSPROP_WINDOWS_VERSION})
+  list(GET version 0 major)
+  list(GET version 1 minor)
+  add_library(${target} SHARED ${sources} ${def})
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_compile_definitions(${target} PRIVATE ${ARG_DEFINITIONS})
+  target_compile_options(${target} PRIVATE -fno-exceptions)
+  target_link_libraries(${target} PRIVATE ${libraries})
+  target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++
+                      -Wl,--kill-at -Wl,--dynamicbase -Wl,--nxcompat
+                      $<$<BOOL:${MASSPROP_WIN64}>:-Wl,--high-entropy-va>
+                      -Wl,--major-os-version,${major} -Wl,--minor-os-version,${minor}
+                      -Wl,--major-subsystem-version,${major}
+                      -Wl,--minor-subsystem-version,${minor})
+  set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${name})
+  massprop_warnings(${target})
+endfunction()
+
 # massprop_test(NAME SOURCES... [LIBS libs...]): one GoogleTest program, one ctest entry.
 # In the cross builds ctest runs it under Wine. Its main (testing/gtest_main.cc) exits
 # with 77, a skip, only when every test it ran skipped and none failed. Nothing when the
@@ -30,6 +84,42 @@ function(massprop_test name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} massprop_test_support massprop_gtest_main)
   massprop_warnings(${name})
   add_test(NAME ${name} COMMAND ${name})
+endfunction()
+
+# massprop_wine_test(NAME SOURCES... [LIBS libs...] [LOADS targets...] [SAMPLE_HOST]
+#                    [DESKTOP] [LOCKS locks...]): a GoogleTest program that ctest runs under
+# Wine, as massprop_test makes it, with what it needs:
+#   LOADS        what it loads or starts by name at run time (massprop, the DLL), built
+#                before it;
+#   SAMPLE_HOST  it starts the sample host, so the win64-host32 test preset runs it once
+#                more, against the 32-bit host;
+#   DESKTOP      it searches the desktop with a null parent, or starts a floating host.
+#                A null parent takes the first floating host's "Command" window among the
+#                top-level windows, whoever's it is, so every test that does either takes
+#                the lock wine_desktop, and such tests never run together. Docked hosts
+#                are no top-level "Command" windows and need no lock;
+#   LOCKS        further resource locks (wine_busy_server: it keeps the wineserver busy,
+#                or cannot bear one that is).
+# Call massprop_test_parts after it: the parts take its label and locks.
+function(massprop_wine_test name)
+  if(NOT MASSPROP_TESTS)
+    return()
+  endif()
+  cmake_parse_arguments(ARG "SAMPLE_HOST;DESKTOP" "" "LIBS;LOADS;LOCKS" ${ARGN})
+  massprop_test(${name} ${ARG_UNPARSED_ARGUMENTS} LIBS ${ARG_LIBS})
+  if(ARG_LOADS)
+    add_dependencies(${name} ${ARG_LOADS})
+  endif()
+  if(ARG_SAMPLE_HOST)
+    massprop_sample_host_tests(${name})
+  endif()
+  set(locks ${ARG_LOCKS})
+  if(ARG_DESKTOP)
+    list(PREPEND locks wine_desktop)
+  endif()
+  if(locks)
+    set_tests_properties(${name} PROPERTIES RESOURCE_LOCK "${locks}")
+  endif()
 endfunction()
 
 # massprop_test_parts(TEST PART FILTER [PART FILTER]...): TEST's GoogleTest cases in

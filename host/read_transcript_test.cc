@@ -247,11 +247,16 @@ TEST_F(ReadTranscriptTest, AllMessagesOfACallShareOneBudget) {
     DWORD answerMs;
     bool answers;
   };
+  // The call's two sends, the length and the text, each a little under half the budget
+  // fit in it together; each a little over half, they do not.
+  constexpr DWORD IN_TIME_MS = HISTORY_CALL_BUDGET_MS / 2 - 100;
+  constexpr DWORD TOO_SLOW_MS = HISTORY_CALL_BUDGET_MS / 2 + 100;
   const Slow cases[] = {
-      {"short history, answers in time", "Area = 5 (", 2400, true},
-      {"short history, too slow together", "Area = 5 (", 2600, false},
-      {"long history, answers in time", LabelFarBack(96000, "Command: "), 2400, true},
-      {"long history, too slow together", LabelFarBack(96000, "Command: "), 2600, false},
+      {"short history, answers in time", "Area = 5 (", IN_TIME_MS, true},
+      {"short history, too slow together", "Area = 5 (", TOO_SLOW_MS, false},
+      {"long history, answers in time", LabelFarBack(96000, "Command: "), IN_TIME_MS, true},
+      {"long history, too slow together", LabelFarBack(96000, "Command: "), TOO_SLOW_MS,
+       false},
   };
   for (const Slow& c : cases) {
     SCOPED_TRACE(c.name);
@@ -562,6 +567,7 @@ TEST_F(ReadTranscriptTest, ControlOfTheCallersOwnProcessIsHandedABlockOfTheCalls
 // their own calls: each answers once it has handled the message, a control that never
 // lagged answers whatever came before, and nothing stays allocated.
 TEST_F(ReadTranscriptTest, LaggingControlsOfOurProcessHoldOnlyTheirOwnCalls) {
+  constexpr DWORD LAG_MS = HISTORY_CALL_BUDGET_MS + 1000;  // longer than a call's budget
   std::vector<hosttree::HostWindows> lagging;
   for (int i = 0; i < 12; ++i) {
     lagging.push_back(hosttree::AddDockedHost("Area = " + std::to_string(i) + ".5 (",
@@ -569,7 +575,7 @@ TEST_F(ReadTranscriptTest, LaggingControlsOfOurProcessHoldOnlyTheirOwnCalls) {
                                               standin::kCallerThread + 1 + i));
     const HWND history = lagging.back().history;
     standin::BehaviourOf(history).onMessage = [history](UINT msg, WPARAM) {
-      if (msg == WM_GETTEXTLENGTH) standin::BehaviourOf(history).answerMs = 6000;
+      if (msg == WM_GETTEXTLENGTH) standin::BehaviourOf(history).answerMs = LAG_MS;
     };
   }
   Buffer buffer;
@@ -579,7 +585,7 @@ TEST_F(ReadTranscriptTest, LaggingControlsOfOurProcessHoldOnlyTheirOwnCalls) {
     const std::string expected = "Area = " + std::to_string(i) + ".5 (";
     EXPECT_EQ(buffer.Text(static_cast<size_t>(Read(lagging[i].history, &buffer))),
               expected);
-    EXPECT_EQ(Since(start), 6000u);
+    EXPECT_EQ(Since(start), LAG_MS);
   }
   const hosttree::HostWindows healthy = hosttree::AddDockedHost(
       "Area = 9.5 (", standin::kCallerProcess, standin::kCallerThread + 20);

@@ -19,27 +19,34 @@ UINT WaitFlags(Delivery delivery) {
 
 // Once more without the hung test, for a thread it refused: at most this long, within
 // the call's budget.
-constexpr DWORD kHungRetryMs = 1000;
+constexpr DWORD HUNG_RETRY_MS = 1000;
 
-bool SendTimeout(const HistoryChannel& channel, bool wide, UINT msg, WPARAM wParam,
+// The message's form: its 8-bit one, or its wide one.
+enum class Form { kEightBit, kWide };
+// How long a send may wait: within the call's budget, or until the control's thread has
+// handled it, as SendMessage waits.
+enum class Wait { kBounded, kUntilHandled };
+
+bool SendTimeout(const HistoryChannel& channel, Form form, UINT msg, WPARAM wParam,
                  LPARAM lParam, UINT flags, DWORD timeoutMs, DWORD_PTR* result) {
-  const LRESULT sent = wide ? SendMessageTimeoutW(channel.hwnd, msg, wParam, lParam, flags,
-                                                  timeoutMs, result)
-                            : SendMessageTimeoutA(channel.hwnd, msg, wParam, lParam, flags,
-                                                  timeoutMs, result);
+  const LRESULT sent =
+      form == Form::kWide
+          ? SendMessageTimeoutW(channel.hwnd, msg, wParam, lParam, flags, timeoutMs, result)
+          : SendMessageTimeoutA(channel.hwnd, msg, wParam, lParam, flags, timeoutMs,
+                                result);
   return sent != 0;
 }
 
-bool Send(HistoryChannel* channel, bool wide, bool bounded, UINT msg, WPARAM wParam,
+bool Send(HistoryChannel* channel, Form form, Wait wait, UINT msg, WPARAM wParam,
           LPARAM lParam, LRESULT* answer) {
   CallBudget* budget = channel->budget;
   if (budget->messagesLeft <= 0) return false;
   --budget->messagesLeft;
-  if (channel->delivery == Delivery::kDirect || !bounded) {
+  if (channel->delivery == Delivery::kDirect || wait == Wait::kUntilHandled) {
     // A window of the calling thread: its procedure runs now, there is nothing to wait
     // for. Another thread's: the calling thread handles what is sent to it meanwhile.
-    *answer = wide ? SendMessageW(channel->hwnd, msg, wParam, lParam)
-                   : SendMessageA(channel->hwnd, msg, wParam, lParam);
+    *answer = form == Form::kWide ? SendMessageW(channel->hwnd, msg, wParam, lParam)
+                                  : SendMessageA(channel->hwnd, msg, wParam, lParam);
     return true;
   }
   DWORD remaining = RemainingMs(*budget);
@@ -47,7 +54,7 @@ bool Send(HistoryChannel* channel, bool wide, bool bounded, UINT msg, WPARAM wPa
   const UINT flags = WaitFlags(channel->delivery);
   DWORD_PTR result = 0;
   SetLastError(0);
-  if (!SendTimeout(*channel, wide, msg, wParam, lParam, flags, remaining, &result)) {
+  if (!SendTimeout(*channel, form, msg, wParam, lParam, flags, remaining, &result)) {
     // A timeout with time left is the hung test's refusal. It also refuses a thread that
     // idled 5 s in its message loop and has just been woken, until it fetches its next
     // message: of callers arriving together most are refused at once (52 to 62 of 64
@@ -56,8 +63,8 @@ bool Send(HistoryChannel* channel, bool wide, bool bounded, UINT msg, WPARAM wPa
     remaining = RemainingMs(*budget);
     if (remaining == 0) return false;
     --budget->messagesLeft;
-    if (!SendTimeout(*channel, wide, msg, wParam, lParam, flags & ~UINT{SMTO_ABORTIFHUNG},
-                     std::min(remaining, kHungRetryMs), &result)) {
+    if (!SendTimeout(*channel, form, msg, wParam, lParam, flags & ~UINT{SMTO_ABORTIFHUNG},
+                     std::min(remaining, HUNG_RETRY_MS), &result)) {
       return false;
     }
   }
@@ -84,19 +91,23 @@ HistoryChannel OpenHistoryChannel(HWND hwnd, CallBudget* budget) {
 
 bool SendHistoryMessage(HistoryChannel* channel, UINT msg, WPARAM wParam, LPARAM lParam,
                         LRESULT* answer) {
-  return Send(channel, false, true, msg, wParam, lParam, answer);
+  return Send(channel, Form::kEightBit, Wait::kBounded, msg, wParam, lParam, answer);
 }
 
 bool SendTextMessage(HistoryChannel* channel, WPARAM capacity, char* buffer,
                      LRESULT* copied) {
-  return Send(channel, false, channel->delivery != Delivery::kOwnProcess, WM_GETTEXT,
-              capacity, reinterpret_cast<LPARAM>(buffer), copied);
+  const Wait wait =
+      channel->delivery == Delivery::kOwnProcess ? Wait::kUntilHandled : Wait::kBounded;
+  return Send(channel, Form::kEightBit, wait, WM_GETTEXT, capacity,
+              reinterpret_cast<LPARAM>(buffer), copied);
 }
 
 // The 8-bit WM_GETTEXTLENGTH makes Wine fetch the whole text from another process once
 // more, with no timeout, to count its 8-bit form; the wide form is answered at once.
 LRESULT AskHistoryLength(HistoryChannel* channel) {
   LRESULT length = 0;
-  if (!Send(channel, true, true, WM_GETTEXTLENGTH, 0, 0, &length)) return -1;
+  if (!Send(channel, Form::kWide, Wait::kBounded, WM_GETTEXTLENGTH, 0, 0, &length)) {
+    return -1;
+  }
   return length < 0 ? 0 : length;  // no text has a negative length
 }

@@ -17,9 +17,9 @@ namespace {
 // Wine) and for the bottom of the stack, where the guard pages lie (8 KB under Wine; a
 // page more on Windows, and on x86-64 the room that the system keeps to handle an
 // overflow). A thread with less room gets the transcript in a heap block instead.
-constexpr size_t kCalleeBytes = 8 * 1024;
-constexpr size_t kGuardBytes = 16 * 1024;
-constexpr size_t kStackTranscriptRoom = TRANSCRIPT_CAPACITY + kCalleeBytes + kGuardBytes;
+constexpr size_t CALLEE_BYTES = 8 * 1024;
+constexpr size_t GUARD_BYTES = 16 * 1024;
+constexpr size_t STACK_TRANSCRIPT_ROOM = TRANSCRIPT_CAPACITY + CALLEE_BYTES + GUARD_BYTES;
 
 // The calling thread's stack as the system records it for the thread: from |low|, its
 // lowest address the thread may use, up to |high|, past its top.
@@ -167,7 +167,7 @@ QueryAnswer AnswerQuery(HWND hwndParent, uint32_t kind, QueryTrace* trace) {
   HistoryLookup unused;
   HistoryLookup* lookup = trace != nullptr ? &trace->lookup : &unused;
   const HWND hwndHistory = LocateCommandHistory(hwndParent, lookup, &budget);
-  if (StackRoom() >= kStackTranscriptRoom &&
+  if (StackRoom() >= STACK_TRANSCRIPT_ROOM &&
       DeliveryTo(hwndHistory) != Delivery::kOwnProcess) {
     return AnswerOnStack(*lookup, kind, &budget, trace);
   }

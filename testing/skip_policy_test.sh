@@ -4,7 +4,8 @@
 #     Wine that is missing or broken where the kernel runs them (a failure), by stand-ins
 #     for the loader and for the 32-bit probe, so that both kinds of machine are tried
 #     on either;
-#   - tools/check-skips lets under CI only the 32-bit skips of such a machine pass;
+#   - tools/check-skips lets under CI only the 32-bit skips of such a machine pass, and
+#     tools/run-summary counts them;
 #   - testing/gtest_main.cc exits with 77 only when every selected test skipped.
 set -uo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -123,6 +124,20 @@ expect "under CI a 32-bit skip where 32-bit programs run fails" 1 \
   skips CI=true MASSPROP_RUN_32BIT=1 "$top/tools/check-skips" run "$work/thirty-two.xml"
 expect "a missing JUnit file is an error" 2 'cannot read' \
   "$top/tools/check-skips" run "$work/none.xml"
+
+# The end of ./dev test counts each run's entries from the same files, and names a failure.
+cat >"$work/failed.xml" <<'XML'
+<testsuite time="7"><testcase name="slow" status="run" time="6.5"/>
+<testcase name="broken" status="fail" time="0.5"><failure message="Failed"/></testcase></testsuite>
+XML
+expect "the summary counts each run's entries and skips" 0 \
+  '^  run: 4 entries, 2 passed, 2 skipped, 0 s$' \
+  skips "$top/tools/run-summary" run="$work/run.xml"
+expect "the summary names a failed entry" 1 \
+  '^  other: 2 entries, 1 passed, 1 failed \(broken\), 7 s$' \
+  skips "$top/tools/run-summary" run="$work/run.xml" other="$work/failed.xml"
+expect "the summary's slowest entries, of all runs" 1 '^ +6\.5 s  slow \(other\)$' \
+  skips "$top/tools/run-summary" --slowest 1 run="$work/run.xml" other="$work/failed.xml"
 
 # The GoogleTest main: 77 only when all selected tests skipped and none failed.
 for filter_status in Outcome.Passes=0 Outcome.Skips=77 Outcome.Skips:Outcome.Passes=0 \

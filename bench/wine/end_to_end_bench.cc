@@ -36,9 +36,10 @@
 #include <string>
 #include <vector>
 
-#include "testing/host_windows.h"
-#include "testing/windows/load_mass_prop.h"
-#include "testing/windows/sample_host_process.h"
+#include "common/load_mass_prop.h"
+#include "common/sample_host_process.h"
+#include "host/call_budget.h"
+#include "host/window_names.h"
 
 namespace {
 
@@ -137,7 +138,8 @@ void EightBitLengthAndText(HWND hwndHistory) {
 // line's start, its length and its text.
 void NewestLineAlone(HWND hwndHistory) {
   DWORD_PTR length = 0;
-  SendMessageTimeoutW(hwndHistory, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000, &length);
+  SendMessageTimeoutW(hwndHistory, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG,
+                      HISTORY_CALL_BUDGET_MS, &length);
   const LRESULT count = SendMessageA(hwndHistory, EM_GETLINECOUNT, 0, 0);
   const LRESULT start =
       SendMessageA(hwndHistory, EM_LINEINDEX, static_cast<WPARAM>(count - 1), 0);
@@ -332,8 +334,8 @@ int main(int argc, char** argv) {
       return 1;
     }
     DWORD_PTR reported = 0;
-    SendMessageTimeoutW(hosts[i].history(), WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG, 5000,
-                        &reported);
+    SendMessageTimeoutW(hosts[i].history(), WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG,
+                        HISTORY_CALL_BUDGET_MS, &reported);
     lengths[i] = static_cast<LRESULT>(reported);
     const double callTime = Now();
     const double area = getMassProp(hosts[i].frame(), 1);

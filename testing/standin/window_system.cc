@@ -54,6 +54,7 @@ struct State {
   DWORD now = kClockStart;
   UINT ansiMaxCharSize = 1;
   DWORD lookupMs = 0;
+  size_t windowsExamined = 0;
   bool failAllocations = false;
   int liveAllocations = 0;
   size_t largestAllocation = 0;
@@ -73,15 +74,37 @@ HWND HandleOf(size_t index) {
                                 kHandleStep * (TheState().firstIndex + index));
 }
 
+// The index in TheState().windows of the window |hwnd| names; nullopt for a handle that
+// never named a window or no longer does.
+std::optional<size_t> IndexOf(HWND hwnd) {
+  const uintptr_t value = reinterpret_cast<uintptr_t>(hwnd);
+  if (value < kFirstHandle || (value - kFirstHandle) % kHandleStep != 0) {
+    return std::nullopt;
+  }
+  if ((value - kFirstHandle) / kHandleStep < TheState().firstIndex) return std::nullopt;
+  const size_t index = (value - kFirstHandle) / kHandleStep - TheState().firstIndex;
+  const std::deque<Window>& windows = TheState().windows;
+  if (index >= windows.size() || !windows[index].alive) return std::nullopt;
+  return index;
+}
+
 // Null for a handle that never named a window or no longer does.
 Window* Find(HWND hwnd) {
-  const uintptr_t value = reinterpret_cast<uintptr_t>(hwnd);
-  if (value < kFirstHandle || (value - kFirstHandle) % kHandleStep != 0) return nullptr;
-  if ((value - kFirstHandle) / kHandleStep < TheState().firstIndex) return nullptr;
-  const size_t index = (value - kFirstHandle) / kHandleStep - TheState().firstIndex;
-  std::deque<Window>& windows = TheState().windows;
-  if (index >= windows.size() || !windows[index].alive) return nullptr;
-  return &windows[index];
+  const std::optional<size_t> index = IndexOf(hwnd);
+  return index ? &TheState().windows[*index] : nullptr;
+}
+
+// Class names compare as user32 compares them: letters of either case alike.
+bool SameClassName(const std::string& a, const char* b) {
+  const auto lower = [](unsigned char c) {
+    return c >= 'A' && c <= 'Z' ? static_cast<unsigned char>(c - 'A' + 'a') : c;
+  };
+  size_t i = 0;
+  for (; i < a.size() && b[i] != '\0'; ++i) {
+    if (lower(static_cast<unsigned char>(a[i])) != lower(static_cast<unsigned char>(b[i])))
+      return false;
+  }
+  return i == a.size() && b[i] == '\0';
 }
 
 Window& Get(HWND hwnd) {
@@ -377,6 +400,7 @@ bool LateWritesLandInLiveBlocks() {
 DWORD Now() { return TheState().now; }
 void SetNow(DWORD ticks) { TheState().now = ticks; }
 void SetLookupMs(DWORD ms) { TheState().lookupMs = ms; }
+size_t WindowsExamined() { return TheState().windowsExamined; }
 void SetAnsiMaxCharSize(UINT bytes) { TheState().ansiMaxCharSize = bytes; }
 void FailAllocations(bool fail) { TheState().failAllocations = fail; }
 int LiveAllocations() { return TheState().liveAllocations; }
@@ -406,18 +430,21 @@ HWND WINAPI FindWindowExA(HWND hwndParent, HWND hwndChildAfter, LPCSTR className
   // Like user32: a parent that names no window fails the lookup.
   if (hwndParent != nullptr && standin::Find(hwndParent) == nullptr) return nullptr;
   std::deque<Window>& windows = TheState().windows;
-  bool passed = hwndChildAfter == nullptr;
-  for (size_t i = 0; i < windows.size(); ++i) {
+  // The search goes on from the window after |hwndChildAfter|, which must be a child of
+  // the parent searched, as user32 goes on in its list, without a walk from the first.
+  size_t first = 0;
+  if (hwndChildAfter != nullptr) {
+    const std::optional<size_t> after = standin::IndexOf(hwndChildAfter);
+    if (!after || windows[*after].parent != hwndParent) return nullptr;
+    first = *after + 1;
+  }
+  for (size_t i = first; i < windows.size(); ++i) {
     const Window& w = windows[i];
-    const HWND hwnd = standin::HandleOf(i);
+    ++TheState().windowsExamined;
     if (!w.alive || w.parent != hwndParent) continue;
-    if (!passed) {
-      passed = hwnd == hwndChildAfter;
-      continue;
-    }
-    if (className != nullptr && w.className != className) continue;
+    if (className != nullptr && !standin::SameClassName(w.className, className)) continue;
     if (windowName != nullptr && w.title != windowName) continue;
-    return hwnd;
+    return standin::HandleOf(i);
   }
   return nullptr;
 }
@@ -432,8 +459,9 @@ HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName) {
   std::deque<Window>& windows = TheState().windows;
   for (size_t i = 0; i < windows.size(); ++i) {
     const Window& w = windows[i];
+    ++TheState().windowsExamined;
     if (!w.alive || w.parent != nullptr) continue;
-    if (className != nullptr && w.className != className) continue;
+    if (className != nullptr && !standin::SameClassName(w.className, className)) continue;
     if (windowName != nullptr && w.title != windowName) continue;
     return standin::HandleOf(i);
   }

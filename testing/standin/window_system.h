@@ -100,6 +100,8 @@ void SetNow(DWORD ticks);
 /// Milliseconds each FindWindowA or FindWindowExA takes on the stand-in's clock (default
 /// 0), as lookups in a long list of windows do.
 void SetLookupMs(DWORD ms);
+/// Windows that FindWindowA and FindWindowExA have looked at since the last Reset.
+size_t WindowsExamined();
 
 /// What GetCPInfo answers for the ANSI code page as its largest character (default 1);
 /// with 2, the first bytes of two-byte characters are those of code page 932, 0x81 to

@@ -113,4 +113,41 @@ TEST_F(WindowSystemTest, GetLineFromAnotherProcessBringsOnlyHalfTheSizeRight) {
             std::string("the quick brown #\0", 18));
 }
 
+// As user32 keeps them, class names match whatever the case of their letters; a title
+// is held to the text it was given here.
+TEST_F(WindowSystemTest, ClassNamesMatchInEitherCase) {
+  const HWND frame = standin::AddWindow(nullptr, "Frame", "Drawing");
+  const HWND history = standin::AddWindow(frame, "RichEdit20W", "");
+  for (const char* name : {"RichEdit20W", "RICHEDIT20W", "richedit20w"}) {
+    SCOPED_TRACE(name);
+    EXPECT_EQ(FindWindowExA(frame, nullptr, name, nullptr), history);
+  }
+  EXPECT_EQ(FindWindowA("FRAME", "Drawing"), frame);
+  EXPECT_EQ(FindWindowExA(frame, nullptr, "RichEdit20", nullptr), nullptr);
+  EXPECT_EQ(FindWindowExA(frame, nullptr, "RichEdit20WX", nullptr), nullptr);
+}
+
+// A walk over the top-level windows goes on from the window after the one given, as user32
+// does, rather than from the first each time: every window is looked at once or so. It
+// fails for a window that is not a child of the parent searched.
+TEST_F(WindowSystemTest, FindWindowExGoesOnAfterTheWindowGiven) {
+  constexpr int COUNT = 10000;
+  std::vector<HWND> made;
+  for (int i = 0; i < COUNT; ++i) {
+    made.push_back(standin::AddWindow(nullptr, i % 2 == 0 ? "Even" : "Odd", ""));
+  }
+  const HWND child = standin::AddWindow(made[0], "Even", "");
+  std::vector<HWND> found;
+  for (HWND hwnd = FindWindowExA(nullptr, nullptr, "Even", nullptr); hwnd != nullptr;
+       hwnd = FindWindowExA(nullptr, hwnd, "Even", nullptr)) {
+    found.push_back(hwnd);
+  }
+  ASSERT_EQ(found.size(), static_cast<size_t>(COUNT / 2));
+  for (size_t i = 0; i < found.size(); ++i) EXPECT_EQ(found[i], made[2 * i]);
+  EXPECT_LE(standin::WindowsExamined(), static_cast<size_t>(2 * (COUNT + 1)));
+  EXPECT_EQ(FindWindowExA(nullptr, child, "Even", nullptr), nullptr);
+  EXPECT_EQ(FindWindowExA(made[0], made[1], "Even", nullptr), nullptr);
+  EXPECT_EQ(FindWindowExA(made[0], nullptr, "Even", nullptr), child);
+}
+
 }  // namespace

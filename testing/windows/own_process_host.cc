@@ -2,7 +2,7 @@
 
 #include <richedit.h>
 
-#include "testing/host_windows.h"
+#include "host/window_names.h"
 
 namespace {
 

@@ -13,12 +13,12 @@
 #include <string>
 #include <vector>
 
-#include "testing/windows/run_program.h"
-#include "testing/windows/sample_host_process.h"
+#include "common/run_program.h"
+#include "common/sample_host_process.h"
 
 namespace {
 
-// What both samples print for kTwoRoundHistory, whitespace aside.
+// What both samples print for TWO_ROUND_HISTORY, whitespace aside.
 const std::vector<std::vector<std::string>> kPrinted = {
     {"area", "12.75"}, {"centroid", "x", "-3.5"}, {"volume", "250"}};
 
@@ -61,7 +61,7 @@ class DocsSamples : public ::testing::Test {
  protected:
   void SetUp() override {
     SampleHostOptions options;
-    options.history = kTwoRoundHistory;
+    options.history = TWO_ROUND_HISTORY;
     ASSERT_TRUE(host_.Start(options)) << host_.error();
     // A window of the same title with no "Command" bar, made after the host and so
     // before it among the top-level windows: a sample that went by the title alone

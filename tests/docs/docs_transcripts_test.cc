@@ -22,9 +22,9 @@
 #include <string>
 #include <vector>
 
-#include "testing/windows/run_program.h"
-#include "testing/windows/sample_host_process.h"
-#include "testing/windows/windows_support.h"
+#include "common/run_program.h"
+#include "common/sample_host_process.h"
+#include "common/windows_support.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <sstream>
 
-#include "testing/windows/run_program.h"
+#include "common/run_program.h"
 
 const char* const kCallerPrograms[3] = {"kit_c_caller.exe", "kit_clang_caller.exe",
                                         "kit_msvc_caller.exe"};

@@ -15,13 +15,13 @@
 #include <vector>
 
 #include "include/massprop.h"
-#include "testing/windows/run_program.h"
-#include "testing/windows/sample_host_process.h"
+#include "common/run_program.h"
+#include "common/sample_host_process.h"
 #include "tests/kit/caller_runs.h"
 
 namespace {
 
-// What the callers answer for kTwoRoundHistory.
+// What the callers answer for TWO_ROUND_HISTORY.
 const std::map<uint32_t, double> kAnswers = {
     {0, 0.0},
     {MASSPROP_AREA, 12.75},
@@ -36,7 +36,7 @@ const std::map<uint32_t, double> kAnswers = {
 
 TEST(HostCallers, EveryBuildGetsTheNewestAnswers) {
   SampleHostOptions options;
-  options.history = kTwoRoundHistory;
+  options.history = TWO_ROUND_HISTORY;
   SampleHostProcess host;
   ASSERT_TRUE(host.Start(options)) << host.error();
 
@@ -99,7 +99,7 @@ TEST(HostCallers, NodeScriptThroughKoffiGetsTheCCallersBits) {
   if (!missing.empty()) GTEST_SKIP() << missing;
 
   SampleHostOptions options;
-  options.history = kTwoRoundHistory;
+  options.history = TWO_ROUND_HISTORY;
   SampleHostProcess host;
   ASSERT_TRUE(host.Start(options)) << host.error();
   // A handle that names no window any more.

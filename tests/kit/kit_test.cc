@@ -11,7 +11,7 @@
 #include <string>
 
 #include "include/massprop.h"
-#include "testing/windows/windows_support.h"
+#include "common/windows_support.h"
 #include "tests/kit/caller_runs.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "testing/windows/run_program.h"
+#include "common/run_program.h"
 
 namespace {
 

@@ -15,9 +15,10 @@
 #include <string>
 #include <vector>
 
+#include "host/call_budget.h"
 #include "host/window_names.h"
-#include "testing/windows/run_program.h"
-#include "testing/windows/sample_host_process.h"
+#include "common/run_program.h"
+#include "common/sample_host_process.h"
 
 namespace {
 
@@ -621,13 +622,14 @@ TEST_F(MassPropQuery, AHostThatDoesNotAnswerHasAStatusOfItsOwn) {
         "\"unanswered\", \"last_error\": 0, \"last_error_name\": \"ERROR_SUCCESS\"}",
         "]}"}},
   };
-  // Longer than one kind's bound of about 5 s, shorter than two, from when the tool asks;
-  // each from a host that has woken from the stall before, so that the tool asks it while
-  // it sleeps, not as it wakes.
+  // One kind's bound and a half, longer than one and shorter than two, from when the tool
+  // asks; each from a host that has woken from the stall before, so that the tool asks it
+  // while it sleeps, not as it wakes.
+  const DWORD bound = HISTORY_CALL_BUDGET_MS;
   ExpectRuns(cases, windows, [&] {
     DWORD_PTR answer = 0;
-    SendMessageTimeoutA(host_.frame(), WM_NULL, 0, 0, SMTO_NORMAL, 10000, &answer);
-    ASSERT_TRUE(host_.Stall(static_cast<DWORD>(7000 + startMs)));
+    SendMessageTimeoutA(host_.frame(), WM_NULL, 0, 0, SMTO_NORMAL, 2 * bound, &answer);
+    ASSERT_TRUE(host_.Stall(static_cast<DWORD>(bound + bound / 2 + startMs)));
   });
 
   // One kind against a host that sleeps on: one bound waited out, not two (the DLL's
@@ -643,7 +645,8 @@ TEST_F(MassPropQuery, AHostThatDoesNotAnswerHasAStatusOfItsOwn) {
   EXPECT_EQ(Lines(run.output), std::vector<std::string>{"0"});
   std::cout << "[          ] one kind against a sleeping host: " << tookMs << " ms, against it "
             << "awake " << awakeMs << " ms\n";
-  EXPECT_LT(tookMs, awakeMs + 9000u);
+  // One bound and most of a second: two would not fit.
+  EXPECT_LT(tookMs, awakeMs + bound + bound * 4 / 5);
   host_.Stop(1000);
 }
 

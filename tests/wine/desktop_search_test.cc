@@ -14,7 +14,7 @@
 #include "host/window_names.h"
 #include "testing/windows/mass_prop_library.h"
 #include "testing/windows/result_lines.h"
-#include "testing/windows/sample_host_process.h"
+#include "common/sample_host_process.h"
 
 namespace {
 

@@ -12,8 +12,8 @@
 #include "include/massprop.h"
 #include "testing/windows/own_process_host.h"
 #include "testing/windows/result_lines.h"
-#include "testing/windows/sample_host_process.h"
-#include "testing/windows/windows_support.h"
+#include "common/sample_host_process.h"
+#include "common/windows_support.h"
 
 namespace {
 

@@ -20,7 +20,7 @@
 #include "testing/windows/mass_prop_library.h"
 #include "testing/windows/own_process_host.h"
 #include "testing/windows/result_lines.h"
-#include "testing/windows/windows_support.h"
+#include "common/windows_support.h"
 
 namespace {
 

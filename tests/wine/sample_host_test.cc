@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "host/window_names.h"
-#include "testing/windows/run_program.h"
-#include "testing/windows/sample_host_process.h"
+#include "common/run_program.h"
+#include "common/sample_host_process.h"
 
 namespace {
 

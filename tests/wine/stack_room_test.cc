@@ -16,7 +16,7 @@
 #include "testing/windows/mass_prop_library.h"
 #include "testing/windows/own_process_host.h"
 #include "testing/windows/result_lines.h"
-#include "testing/windows/sample_host_process.h"
+#include "common/sample_host_process.h"
 
 namespace {
 

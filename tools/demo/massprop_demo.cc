@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "testing/windows/run_program.h"
-#include "testing/windows/sample_host_process.h"
+#include "common/run_program.h"
+#include "common/sample_host_process.h"
 
 namespace {
 
@@ -26,7 +26,7 @@ struct Kind {
   const char* label;  // the result line it reads, null for the fixed and unknown kinds
 };
 
-const Kind kKinds[] = {
+const Kind KINDS[] = {
     {"1", "the value after the last \"Area =\"", "Area ="},
     {"2", "the first value after the last \"Area Centroid =\"", "Area Centroid ="},
     {"3", "the fixed value 3", nullptr},
@@ -87,7 +87,7 @@ int main() {
                          L" --window ";
   command += std::wstring(window, window + std::strlen(window));
   std::string shown = tool.substr(0, tool.size() - 4) + " --window " + window;
-  for (const Kind& kind : kKinds) {
+  for (const Kind& kind : KINDS) {
     command += L" ";
     command += std::wstring(kind.number, kind.number + std::strlen(kind.number));
     shown += std::string(" ") + kind.number;
@@ -110,12 +110,12 @@ int main() {
 
   std::printf("\n%-10s  %-50s  %s\n", "kind", "answers", "answer");
   std::printf("%-10s  %-50s  %s\n", "----", "-------", "------");
-  for (size_t i = 0; i < sizeof kKinds / sizeof kKinds[0]; ++i)
-    std::printf("%-10s  %-50s  %s\n", kKinds[i].number, kKinds[i].answers,
+  for (size_t i = 0; i < sizeof KINDS / sizeof KINDS[0]; ++i)
+    std::printf("%-10s  %-50s  %s\n", KINDS[i].number, KINDS[i].answers,
                 i < answers.size() ? answers[i].c_str() : "(no answer)");
 
   std::printf("\nThe newest result lines of the history:\n");
-  for (const Kind& kind : kKinds)
+  for (const Kind& kind : KINDS)
     if (kind.label != nullptr)
       std::printf("  %s\n", NewestLine(history, kind.label).c_str());
   return 0;

@@ -37,7 +37,7 @@ struct NamedKind {
 };
 
 // The names follow the header's constants (MASSPROP_AREA, MASSPROP_FIXED_3, ...).
-const NamedKind kNamedKinds[] = {
+const NamedKind NAMED_KINDS[] = {
     {"area", 1},   {"centroid-x", 2}, {"fixed-3", 3},
     {"volume", 4}, {"fixed-5", 5},    {"fixed-6", 6},
 };
@@ -90,7 +90,7 @@ bool ParseKind(const char* text, uint32_t* kind) { return ParseUnsigned32(text, 
 
 bool ParseKindOrName(const char* text, uint32_t* kind) {
   if (text == nullptr) return false;
-  for (const NamedKind& named : kNamedKinds) {
+  for (const NamedKind& named : NAMED_KINDS) {
     if (!SameName(text, named.name)) continue;
     *kind = named.kind;
     return true;
@@ -99,7 +99,7 @@ bool ParseKindOrName(const char* text, uint32_t* kind) {
 }
 
 const char* KindName(uint32_t kind) {
-  for (const NamedKind& named : kNamedKinds)
+  for (const NamedKind& named : NAMED_KINDS)
     if (named.kind == kind) return named.name;
   return nullptr;
 }

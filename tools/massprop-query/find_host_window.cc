@@ -1,7 +1,7 @@
 #include "tools/massprop-query/find_host_window.h"
 
 #include "host/window_names.h"
-#include "testing/windows/windows_support.h"
+#include "common/windows_support.h"
 
 HWND FindHostWindow() {
   HWND found = nullptr;

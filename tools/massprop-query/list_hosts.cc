@@ -4,22 +4,21 @@
 #include <cstring>
 #include <cwchar>
 
+#include "host/call_budget.h"
 #include "host/locate_command_history.h"
 #include "host/window_names.h"
-#include "testing/windows/windows_support.h"
+#include "common/windows_support.h"
 #include "tools/massprop-query/script_output.h"
 
 namespace {
 
-// As long as the library waits for one message.
-constexpr UINT kLengthTimeoutMs = 5000;
-constexpr int kTextCapacity = 1024;
+constexpr int TEXT_CAPACITY = 1024;
 
 std::wstring WindowTitle(HWND hwnd) {
-  wchar_t title[kTextCapacity] = {};
+  wchar_t title[TEXT_CAPACITY] = {};
   // GetWindowTextW: for another process's window the title the window system keeps, no
   // message sent, so a hung host cannot stop the list; cut to fit, zero-terminated.
-  GetWindowTextW(hwnd, title, kTextCapacity);
+  GetWindowTextW(hwnd, title, TEXT_CAPACITY);
   return title;
 }
 
@@ -28,8 +27,8 @@ std::wstring ProgramOf(DWORD processId) {
   const UniqueHandle process(
       OpenProcess(PROCESS_QUERY_LIMITED_INFORMATION, FALSE, processId));
   if (!process) return std::wstring();
-  wchar_t path[kTextCapacity] = {};
-  DWORD size = kTextCapacity;
+  wchar_t path[TEXT_CAPACITY] = {};
+  DWORD size = TEXT_CAPACITY;
   if (!QueryFullProcessImageNameW(process.get(), 0, path, &size)) return std::wstring();
   const wchar_t* name = std::wcsrchr(path, L'\\');
   return name != nullptr ? name + 1 : path;
@@ -63,9 +62,10 @@ HostEntry DescribeHost(HWND hwnd) {
   if (!host.hasHistory) return host;
   DWORD_PTR length = 0;
   // The wide form: the 8-bit one makes Wine copy the whole text across once more, with
-  // no time limit. Nonzero when answered in time; the answer counts characters.
+  // no time limit. Nonzero when answered in time, which is as long as a call of the
+  // library may wait; the answer counts characters.
   host.lengthKnown = SendMessageTimeoutW(history, WM_GETTEXTLENGTH, 0, 0, SMTO_ABORTIFHUNG,
-                                         kLengthTimeoutMs, &length) != 0;
+                                         HISTORY_CALL_BUDGET_MS, &length) != 0;
   if (host.lengthKnown) host.historyLength = static_cast<uint32_t>(length);
   return host;
 }

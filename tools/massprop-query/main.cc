@@ -7,7 +7,7 @@
 // One line per KIND on standard output, in the shortest form that reads back to the same
 // double; or one JSON object; or one line (or JSON object) per host on the desktop; or,
 // for each KIND, what the call saw on its way to the answer, in plain text for a person.
-// The exit status tells whether a host answered (see kUsage).
+// The exit status tells whether a host answered (see USAGE).
 
 #include <windows.h>
 
@@ -18,7 +18,7 @@
 
 #include "query/answer_query.h"
 #include "query/extract_value_text.h"
-#include "testing/windows/load_mass_prop.h"
+#include "common/load_mass_prop.h"
 #include "tools/massprop-query/command_line.h"
 #include "tools/massprop-query/explain_query.h"
 #include "tools/massprop-query/find_host_window.h"
@@ -28,7 +28,7 @@
 
 namespace {
 
-const char kUsage[] =
+const char USAGE[] =
     "usage: massprop-query [--window HWND] [--json] KIND...\n"
     "       massprop-query [--window HWND] --explain KIND...\n"
     "       massprop-query --list [--json]\n"
@@ -268,7 +268,7 @@ int main(int argc, char** argv) {
   if (!ParseCommandLine(argc, argv, &line, &problem)) return Usage(problem);
   switch (line.mode) {
     case QueryMode::kHelp:
-      std::fputs(kUsage, stdout);
+      std::fputs(USAGE, stdout);
       return Finish(kExitAnswered);
     case QueryMode::kVersion:
       std::printf("%s %s\n", MASSPROP_QUERY_NAME, MASSPROP_VERSION_STRING);

@@ -2,7 +2,7 @@
 // in its own process, the window tree that massprop.dll searches and keeps a command
 // history in it; it computes nothing.
 //
-// Its options, its window tree and its exit status: kUsage, which --help prints. At run
+// Its options, its window tree and its exit status: USAGE, which --help prints. At run
 // time, for the tests, WM_COPYDATA to the main frame changes the history: dwData 1
 // replaces it with the bytes sent, dwData 2 appends them (answer TRUE when done).
 // Replacing a history of more than 16,384 characters puts a new rich edit control (a new
@@ -20,19 +20,20 @@
 #include <iterator>
 #include <string>
 
-#include "testing/host_windows.h"
+#include "common/sample_host_messages.h"
+#include "host/window_names.h"
 #include "tools/sample-host/history_text.h"
 #include "tools/sample-host/plain_history_control.h"
 
 namespace {
 
-constexpr char kFrameClass[] = "MassPropSampleFrame";
+constexpr char FRAME_CLASS[] = "MassPropSampleFrame";
 // Room for histories of many millions of characters; rich edit's default is 32,767.
-constexpr LPARAM kHistoryTextLimit = 64 * 1024 * 1024;
+constexpr LPARAM HISTORY_TEXT_LIMIT = 64 * 1024 * 1024;
 // Histories up to this length are replaced inside the control, longer ones by a new one.
-constexpr std::string::size_type kClearInPlaceLimit = 16384;
+constexpr std::string::size_type CLEAR_IN_PLACE_LIMIT = 16384;
 
-const char kUsage[] =
+const char USAGE[] =
     "usage: sample-host [--title TEXT] [--bar-title TEXT] [--layout docked|floating]\n"
     "                   [--plain-history [--keep-line-ends]] [--wrap] [--history FILE]\n"
     "                   [--ready-event NAME]\n"
@@ -194,7 +195,7 @@ std::string HistoryBytes(const std::string& bytes) {
 // rich edit takes time that grows with the square of the line count to remove text (about
 // 45 seconds for 400,000 characters of short lines), but destroys a window at once.
 bool ClearRichEdit(std::string::size_type oldLength) {
-  if (oldLength <= kClearInPlaceLimit) {
+  if (oldLength <= CLEAR_IN_PLACE_LIMIT) {
     SendMessageW(g_host.history, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(L""));
     return true;
   }
@@ -220,7 +221,7 @@ bool ShowHistory(bool replaced, std::string::size_type oldLength,
 
 // Posted to the frame by the history control after it answered another thread's length
 // message: handled before that thread's next message arrives.
-constexpr UINT kPrintResultLine = WM_APP + 2;
+constexpr UINT PRINT_RESULT_LINE = WM_APP + 2;
 
 // One result line, its length varying with |n|, the number near its end: a copy cut at
 // the length that the text had before would end anywhere in it, often in the number.
@@ -258,7 +259,7 @@ void PrintResultLine() {
 LRESULT CALLBACK PrintingHistoryProc(HWND hwnd, UINT message, WPARAM wParam,
                                      LPARAM lParam) {
   if (message == WM_GETTEXTLENGTH && InSendMessage())
-    PostMessageA(g_host.frame, kPrintResultLine, 0, 0);
+    PostMessageA(g_host.frame, PRINT_RESULT_LINE, 0, 0);
   return IsWindowUnicode(hwnd)
              ? CallWindowProcW(g_host.historyProc, hwnd, message, wParam, lParam)
              : CallWindowProcA(g_host.historyProc, hwnd, message, wParam, lParam);
@@ -299,7 +300,7 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
     case SAMPLE_HOST_STALL:
       Sleep(static_cast<DWORD>(wParam));
       return 0;
-    case kPrintResultLine:
+    case PRINT_RESULT_LINE:
       PrintResultLine();
       return 0;
     case WM_DESTROY:
@@ -343,7 +344,7 @@ HWND CreateHistoryControl(HINSTANCE instance, HWND pane) {
   if (!hwnd) return nullptr;
   if (g_host.printLimit > 0) PrintOnLengthMessages(hwnd);
   if (g_host.plainHistory) return hwnd;
-  SendMessageW(hwnd, EM_EXLIMITTEXT, 0, kHistoryTextLimit);
+  SendMessageW(hwnd, EM_EXLIMITTEXT, 0, HISTORY_TEXT_LIMIT);
   // No undo: a history is only ever replaced or added to, never edited.
   SendMessageW(hwnd, EM_SETUNDOLIMIT, 0, 0);
   // A line width of 1 turns word wrap off: each history line is one line of the control;
@@ -353,7 +354,7 @@ HWND CreateHistoryControl(HINSTANCE instance, HWND pane) {
 }
 
 bool CreateWindowTree(HINSTANCE instance, const Options& options) {
-  if (!RegisterLocalClass(instance, kFrameClass, FrameProc) ||
+  if (!RegisterLocalClass(instance, FRAME_CLASS, FrameProc) ||
       !RegisterLocalClass(instance, HOST_OUTER_CLASS, DefWindowProcA) ||
       !RegisterLocalClass(instance, HOST_BAR_CLASS, ContainerProc) ||
       !RegisterLocalClass(instance, HOST_PANE_CLASS, ContainerProc)) {
@@ -365,7 +366,7 @@ bool CreateWindowTree(HINSTANCE instance, const Options& options) {
     return false;
   }
 
-  g_host.frame = CreateWindowExA(0, kFrameClass, options.title.c_str(),
+  g_host.frame = CreateWindowExA(0, FRAME_CLASS, options.title.c_str(),
                                  WS_OVERLAPPEDWINDOW | WS_CLIPCHILDREN, 40, 40, 640, 480,
                                  nullptr, nullptr, instance, nullptr);
   if (!g_host.frame) return false;
@@ -416,7 +417,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (help) {
-    std::fputs(kUsage, stdout);
+    std::fputs(USAGE, stdout);
     return std::fflush(stdout) == 0 ? 0 : 2;
   }
   std::string initial;

@@ -1,4 +1,4 @@
-#include "testing/windows/windows_support.h"
+#include "common/windows_support.h"
 
 #include <cstdio>
 

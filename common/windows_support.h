@@ -1,5 +1,5 @@
-#ifndef MASSPROP_TESTING_WINDOWS_WINDOWS_SUPPORT_H_
-#define MASSPROP_TESTING_WINDOWS_WINDOWS_SUPPORT_H_
+#ifndef MASSPROP_COMMON_WINDOWS_SUPPORT_H_
+#define MASSPROP_COMMON_WINDOWS_SUPPORT_H_
 // Small helpers that the project's Windows programs share.
 
 #include <windows.h>
@@ -42,4 +42,4 @@ void ForEachTopLevelWindow(Visit visit) {
   EnumWindows(VisitTopLevelWindow<Visit>, reinterpret_cast<LPARAM>(&visit));
 }
 
-#endif  // MASSPROP_TESTING_WINDOWS_WINDOWS_SUPPORT_H_
+#endif  // MASSPROP_COMMON_WINDOWS_SUPPORT_H_

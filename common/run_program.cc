@@ -1,9 +1,9 @@
-#include "testing/windows/run_program.h"
+#include "common/run_program.h"
 
 #include <thread>
 #include <vector>
 
-#include "testing/windows/windows_support.h"
+#include "common/windows_support.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "testing/windows/load_mass_prop.h"
+#include "common/load_mass_prop.h"
 
 #include <cstdio>
 #include <string>
 
-#include "testing/windows/windows_support.h"
+#include "common/windows_support.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#ifndef MASSPROP_TESTING_WINDOWS_RUN_PROGRAM_H_
-#define MASSPROP_TESTING_WINDOWS_RUN_PROGRAM_H_
+#ifndef MASSPROP_COMMON_RUN_PROGRAM_H_
+#define MASSPROP_COMMON_RUN_PROGRAM_H_
 
 #include <windows.h>
 
 #include <string>
 
-#include "testing/windows/windows_support.h"
+#include "common/windows_support.h"
 
 /// How a program run by RunProgram ended.
 struct ProgramRun {
@@ -26,4 +26,4 @@ ProgramRun RunProgram(const std::wstring& commandLine, DWORD timeoutMs,
 /// |text| quoted for a Windows command line when it holds a space or a tab.
 std::wstring QuoteArgument(const std::wstring& text);
 
-#endif  // MASSPROP_TESTING_WINDOWS_RUN_PROGRAM_H_
+#endif  // MASSPROP_COMMON_RUN_PROGRAM_H_

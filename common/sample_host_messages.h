@@ -1,9 +1,7 @@
-#ifndef MASSPROP_TESTING_HOST_WINDOWS_H_
-#define MASSPROP_TESTING_HOST_WINDOWS_H_
-// The host's window names, and the messages with which the project's programs drive the
-// sample host (sample-host.exe) that builds them.
-
-#include "host/window_names.h"
+#ifndef MASSPROP_COMMON_SAMPLE_HOST_MESSAGES_H_
+#define MASSPROP_COMMON_SAMPLE_HOST_MESSAGES_H_
+// The messages with which the project's programs drive the sample host (sample-host.exe).
+// The host's window names, which the sample host builds, are host/window_names.h's.
 
 /// WM_COPYDATA to the sample host's main frame, in dwData: the bytes sent replace the
 /// history, or are appended to it.
@@ -13,4 +11,4 @@ constexpr unsigned long SAMPLE_HOST_APPEND_HISTORY = 2;
 /// milliseconds.
 constexpr unsigned int SAMPLE_HOST_STALL = 0x8000 + 1;
 
-#endif  // MASSPROP_TESTING_HOST_WINDOWS_H_
+#endif  // MASSPROP_COMMON_SAMPLE_HOST_MESSAGES_H_

@@ -1,11 +1,12 @@
-#include "testing/windows/sample_host_process.h"
+#include "common/sample_host_process.h"
 
 #include <string>
 
-#include "testing/host_windows.h"
-#include "testing/windows/windows_support.h"
+#include "common/sample_host_messages.h"
+#include "common/windows_support.h"
+#include "host/window_names.h"
 
-const char kTwoRoundHistory[] =
+const char TWO_ROUND_HISTORY[] =
     "Command: MASSPROP\r\n"
     "Area = 10.5, Perimeter = 13.0 (first)\r\n"
     "Area Centroid = 1.25,2.5 (first)\r\n"
@@ -20,9 +21,9 @@ namespace {
 
 // Starting a Wine process can take seconds on a loaded machine, and a host that makes
 // 1,000 windows first more than a minute.
-constexpr DWORD kReadyTimeoutMs = 180000;
+constexpr DWORD READY_TIMEOUT_MS = 180000;
 // Setting a history of millions of characters takes the host a while.
-constexpr UINT kCopyDataTimeoutMs = 60000;
+constexpr UINT COPY_DATA_TIMEOUT_MS = 60000;
 
 // A name no other host of this or any other test process bears.
 std::string UniqueName(const char* prefix) {
@@ -107,7 +108,7 @@ bool SampleHostProcess::Start(const SampleHostOptions& options) {
 
   // Ready, or gone before it got there.
   HANDLE waits[2] = {ready.get(), process_};
-  const DWORD woken = WaitForMultipleObjects(2, waits, FALSE, kReadyTimeoutMs);
+  const DWORD woken = WaitForMultipleObjects(2, waits, FALSE, READY_TIMEOUT_MS);
   if (woken != WAIT_OBJECT_0) return Fail("sample-host did not get ready");
   floating_ = options.floating;
   barTitle_ = options.barTitle;
@@ -140,7 +141,7 @@ bool SampleHostProcess::SendCopyData(ULONG_PTR action, const std::string& bytes)
   DWORD_PTR answer = 0;
   // The host answers TRUE when it took the bytes.
   return SendMessageTimeoutA(frame_, WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&data),
-                             SMTO_NORMAL, kCopyDataTimeoutMs, &answer) != 0 &&
+                             SMTO_NORMAL, COPY_DATA_TIMEOUT_MS, &answer) != 0 &&
          answer == TRUE;
 }
 

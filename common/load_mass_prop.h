@@ -1,5 +1,5 @@
-#ifndef MASSPROP_TESTING_WINDOWS_LOAD_MASS_PROP_H_
-#define MASSPROP_TESTING_WINDOWS_LOAD_MASS_PROP_H_
+#ifndef MASSPROP_COMMON_LOAD_MASS_PROP_H_
+#define MASSPROP_COMMON_LOAD_MASS_PROP_H_
 
 #include <windows.h>
 
@@ -13,4 +13,4 @@
 /// error) in |message|.
 PFN_GETMASSPROP LoadMassPropBesideProgram(char* message, size_t messageCapacity);
 
-#endif  // MASSPROP_TESTING_WINDOWS_LOAD_MASS_PROP_H_
+#endif  // MASSPROP_COMMON_LOAD_MASS_PROP_H_

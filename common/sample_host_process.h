@@ -1,5 +1,5 @@
-#ifndef MASSPROP_TESTING_WINDOWS_SAMPLE_HOST_PROCESS_H_
-#define MASSPROP_TESTING_WINDOWS_SAMPLE_HOST_PROCESS_H_
+#ifndef MASSPROP_COMMON_SAMPLE_HOST_PROCESS_H_
+#define MASSPROP_COMMON_SAMPLE_HOST_PROCESS_H_
 
 #include <windows.h>
 
@@ -8,7 +8,7 @@
 /// Two rounds of results, of which only the newest may answer: 12.75, -3.5 and 250 for
 /// kinds 1, 2 and 4. The last "(" ends every number text, so each answer is the number
 /// right after its label.
-extern const char kTwoRoundHistory[];
+extern const char TWO_ROUND_HISTORY[];
 
 /// How to start sample-host.exe.
 struct SampleHostOptions {
@@ -95,4 +95,4 @@ class SampleHostProcess {
   std::string error_;
 };
 
-#endif  // MASSPROP_TESTING_WINDOWS_SAMPLE_HOST_PROCESS_H_
+#endif  // MASSPROP_COMMON_SAMPLE_HOST_PROCESS_H_
