@@ -24,7 +24,7 @@
 /** The version of this header and of the DLLs it comes with, and the same as one number
  *  to compare at compile time: #if MASSPROP_VERSION >= 10100 means 1.1.0 or later. */
 #define MASSPROP_VERSION_MAJOR 1
-#define MASSPROP_VERSION_MINOR 0
+#define MASSPROP_VERSION_MINOR 1
 #define MASSPROP_VERSION_PATCH 0
 #define MASSPROP_VERSION \
   (MASSPROP_VERSION_MAJOR * 10000 + MASSPROP_VERSION_MINOR * 100 + MASSPROP_VERSION_PATCH)
