@@ -247,7 +247,7 @@ TEST(HostCallers, ZipConsumersAndQueryToolAnswerTheZipsSession) {
 // CMAKE_SYSTEM_PROCESSOR, kit_subproject_build_no_processor the one whose file does not.
 const std::string kSubprojectConsumers[] = {
     MASSPROP_SUBPROJECT_WORK "/build/consumer.exe",
-    MASSPROP_SUBPROJECT_WORK "-no-processor/build/consumer.exe",
+    MASSPROP_SUBPROJECT_WORK "_no_processor/build/consumer.exe",
 };
 
 TEST(HostCallers, SubprojectConsumersAnswerTheSession) {
