@@ -116,6 +116,12 @@ install(FILES ${PROJECT_SOURCE_DIR}/kit/examples/CMakeLists.txt
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 install(FILES ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES.txt ${PROJECT_SOURCE_DIR}/CHANGELOG.md
         DESTINATION .)
+# The documents a caller reads, which the kit's README and the header link: the FAQ, the
+# reference and how the history is read. Their links stay inside the kit: "../README.md"
+# is the kit's own there.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/faq.md ${PROJECT_SOURCE_DIR}/docs/reference.md
+              ${PROJECT_SOURCE_DIR}/docs/how-it-reads.md
+        DESTINATION docs)
 configure_file(${PROJECT_SOURCE_DIR}/kit/README.md ${PROJECT_BINARY_DIR}/kit-README.md
                @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/kit-README.md DESTINATION . RENAME README.md)
