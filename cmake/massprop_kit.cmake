@@ -1,26 +1,17 @@
 # The caller's kit around massprop.dll (win32 build) or massprop64.dll (win64 build): the
 # version resources, the import libraries for the mingw and the Microsoft linker, the
-# CMake and pkg-config packages, and the install layout bin/ include/ lib/ examples/ with
-# the samples, the licence and the notices. Included from the top-level list after the DLL
-# and the programs are defined. ./dev package installs both builds into one tree and zips it.
+# CMake and pkg-config packages, and the install layout bin/ include/ lib/ examples/ docs/
+# with the samples, the caller's documents, the licence and the notices. Included from the
+# top-level list after the DLL and the programs are defined. ./dev package installs both
+# builds into one tree and zips it.
 # In a build that adds this tree, only the DLL's resource and its import library.
 
 # Who made the kit, as the version resources and LICENSE say it.
 set(MASSPROP_COMPANY "The massprop.dll authors")
 set(MASSPROP_COPYRIGHT "Copyright (c) 2026 ${MASSPROP_COMPANY}")
 
-# The version lives in project(VERSION) alone: the resources take it from there, and the
-# header's macros, which callers test at compile time, must say the same.
-file(STRINGS ${PROJECT_SOURCE_DIR}/include/massprop.h massprop_version_lines
-     REGEX "^#define MASSPROP_VERSION_(MAJOR|MINOR|PATCH) ")
-foreach(part MAJOR MINOR PATCH)
-  if(NOT massprop_version_lines MATCHES "MASSPROP_VERSION_${part} ([0-9]+)"
-     OR NOT CMAKE_MATCH_1 STREQUAL PROJECT_VERSION_${part})
-    message(FATAL_ERROR "include/massprop.h: MASSPROP_VERSION_${part} is not "
-                        "${PROJECT_VERSION_${part}}, project(VERSION ${PROJECT_VERSION})'s")
-  endif()
-endforeach()
-
+# The version resources carry the release's numbers and the build's label
+# (cmake/massprop_version.cmake).
 configure_file(${PROJECT_SOURCE_DIR}/massprop.rc ${PROJECT_BINARY_DIR}/massprop.rc @ONLY)
 target_sources(massprop PRIVATE ${PROJECT_BINARY_DIR}/massprop.rc)
 
@@ -125,6 +116,12 @@ install(FILES ${PROJECT_SOURCE_DIR}/kit/examples/CMakeLists.txt
 install(FILES ${PROJECT_SOURCE_DIR}/LICENSE DESTINATION . RENAME LICENSE.txt)
 install(FILES ${PROJECT_SOURCE_DIR}/THIRD-PARTY-NOTICES.txt ${PROJECT_SOURCE_DIR}/CHANGELOG.md
         DESTINATION .)
+# The documents a caller reads, which the kit's README and the header link: the FAQ, the
+# reference and how the history is read. Their links stay inside the kit: "../README.md"
+# is the kit's own there.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/faq.md ${PROJECT_SOURCE_DIR}/docs/reference.md
+              ${PROJECT_SOURCE_DIR}/docs/how-it-reads.md
+        DESTINATION docs)
 configure_file(${PROJECT_SOURCE_DIR}/kit/README.md ${PROJECT_BINARY_DIR}/kit-README.md
                @ONLY)
 install(FILES ${PROJECT_BINARY_DIR}/kit-README.md DESTINATION . RENAME README.md)

@@ -3,9 +3,10 @@
  *
  * What a caller needs first:
  * - GetMassProp blocks the calling thread while it asks the host: up to about 5 seconds
- *   for a busy host in another process. A host on another thread of the caller's own
- *   process is asked its length within that bound; its text is then waited for as
- *   SendMessage waits.
+ *   for a busy host in another process, whatever the kind, and about 1 second for each
+ *   further call once the window system counts the host hung. A host on another thread
+ *   of the caller's own process is asked its length within that bound; its text is then
+ *   waited for as SendMessage waits.
  * - It never fails. Where it has no answer (no host, no label, no reply in time), kinds
  *   1, 2 and 4 answer 0.0, and the thread's last error says why (below).
  * - It is thread-safe: any thread may call it, several at once.
@@ -24,7 +25,7 @@
 /** The version of this header and of the DLLs it comes with, and the same as one number
  *  to compare at compile time: #if MASSPROP_VERSION >= 10100 means 1.1.0 or later. */
 #define MASSPROP_VERSION_MAJOR 1
-#define MASSPROP_VERSION_MINOR 0
+#define MASSPROP_VERSION_MINOR 1
 #define MASSPROP_VERSION_PATCH 0
 #define MASSPROP_VERSION \
   (MASSPROP_VERSION_MAJOR * 10000 + MASSPROP_VERSION_MINOR * 100 + MASSPROP_VERSION_PATCH)
@@ -49,13 +50,13 @@ enum {
   /** The first number after the last "Area Centroid =" (its x coordinate), the byte
    *  after the label skipped. */
   MASSPROP_AREA_CENTROID_X = 2,
-  /** Always 3.0, with or without a host. */
+  /** 3.0, with or without a host (after the wait for a hung one). */
   MASSPROP_FIXED_3 = 3,
   /** The number after the last "Volume =", the byte after the label skipped. */
   MASSPROP_VOLUME = 4,
-  /** Always 5.0, with or without a host. */
+  /** 5.0, with or without a host (after the wait for a hung one). */
   MASSPROP_FIXED_5 = 5,
-  /** Always 6.0, with or without a host. */
+  /** 6.0, with or without a host (after the wait for a hung one). */
   MASSPROP_FIXED_6 = 6
 };
 
@@ -69,8 +70,8 @@ enum {
  *  least 88 KB are left, counted down to the bottom the system records for the thread,
  *  and a block of the process heap instead where less are or on a stack the caller
  *  switched to itself (a coroutine's): it never writes below the stack it was given.
- *  A long history is copied whole into a heap block (at most 32 MiB). The project's
- *  reference, docs/reference.md, gives the figures as measured. */
+ *  A long history is copied whole into a heap block (at most 32 MiB). The reference,
+ *  docs/reference.md in the kit, gives the figures as measured. */
 double WINAPI GetMassProp(HWND hwndParent, unsigned int kind);
 
 /* Every call ends by setting the calling thread's last error (GetLastError right after

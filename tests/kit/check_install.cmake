@@ -1,10 +1,11 @@
 # cmake -DBUILD_DIR=... -DPREFIX=... -DCC=... -DPROCESSOR=i686|x86_64
-#       -DDLL_BASE=massprop|massprop64 -DCALLER=... -DCONSUMER=... -P check_install.cmake
+#       -DDLL_BASE=massprop|massprop64 -DCALLER=... -DCONSUMER=... -DVERSION=X.Y.Z
+#       -P check_install.cmake
 # Installs the one build into an empty PREFIX (a path with a space), stripped as ./dev
 # package ships it, and checks that it is a whole package of its bitness alone: the
 # layout, the licence and the notices, a caller built from pkg-config's flags as the
 # reference has them for such a path, the CMake consumer CONSUMER built through
-# find_package(massprop 1.0.0 EXACT), and "1.0 EXACT", a component and a consumer of the
+# find_package(massprop VERSION EXACT), and "1.0 EXACT", a component and a consumer of the
 # other bitness refused. On i386, a caller that declares the function without WINAPI must
 # fail to link through the import library (and links against the DLL itself, which is
 # why the reference says not to).
@@ -100,10 +101,10 @@ function(consumer build request)
   set(status ${status} PARENT_SCOPE)
   set(out "${out}" PARENT_SCOPE)
 endfunction()
-consumer(${PREFIX}-consumer "1.0.0;EXACT")
+consumer(${PREFIX}-consumer "${VERSION};EXACT")
 if(NOT status EQUAL 0)
   message(FATAL_ERROR
-          "find_package(massprop 1.0.0 EXACT) in the installed ${DLL_BASE}:\n${out}")
+          "find_package(massprop ${VERSION} EXACT) in the installed ${DLL_BASE}:\n${out}")
 endif()
 execute_process(COMMAND ${CMAKE_COMMAND} --build ${PREFIX}-consumer OUTPUT_QUIET
                 COMMAND_ERROR_IS_FATAL ANY)
@@ -120,6 +121,7 @@ endif()
 # EXACT compares all three parts, as CMake's version files do.
 file(REMOVE_RECURSE ${PREFIX}-refused)
 consumer(${PREFIX}-refused "1.0;EXACT")
-if(status EQUAL 0 OR NOT out MATCHES "version: 1\\.0\\.0")
+string(REPLACE "." "\\." version_pattern "${VERSION}")
+if(status EQUAL 0 OR NOT out MATCHES "version: ${version_pattern}")
   message(FATAL_ERROR "find_package(massprop 1.0 EXACT) was not refused:\n${out}")
 endif()

@@ -1,9 +1,10 @@
 # cmake -DSOURCE=... -DWORK=... -DTRIPLE=... -DPROCESSOR=i686|x86_64
-#       -DDLL_BASE=massprop|massprop64 -DCALLER=... -DCONSUMER=... -P check_subproject.cmake
+#       -DDLL_BASE=massprop|massprop64 -DCALLER=... -DCONSUMER=... -DTOOLCHAIN=...
+#       -P check_subproject.cmake
 # The source tree SOURCE as another project's build takes it in: its files (those git
 # tracks or would, changes included) committed to a git repository of their own in WORK,
 # which the consumer project CONSUMER adds with FetchContent, configured with a toolchain
-# file of its own for TRIPLE, built and installed. Checks that configuring warns of
+# file of its own for TRIPLE (the template TOOLCHAIN, filled in), built and installed. Checks that configuring warns of
 # nothing, that the build makes the consumer and the DLL of its bitness, beside it, and
 # nothing else of the tree's (no test, no tool, no -Werror), and that the install lays
 # down the consumer alone. kit_subproject_test runs the consumer against the sample host.
@@ -23,7 +24,7 @@ foreach(step "init -q -b main" "add -A" "commit -q -m sources")
                   WORKING_DIRECTORY ${repo} OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
 endforeach()
 
-configure_file(${CONSUMER}/toolchain.cmake.in ${WORK}/toolchain.cmake @ONLY)
+configure_file(${TOOLCHAIN} ${WORK}/toolchain.cmake @ONLY)
 set(build ${WORK}/build)
 execute_process(
   COMMAND ${CMAKE_COMMAND} -S ${CONSUMER} -B ${build} -G Ninja

@@ -68,7 +68,7 @@ endif()
 
 # The text a Windows user opens, in Notepad or the VBA editor's File > Import File: every
 # line ends in CR LF.
-file(GLOB examples RELATIVE ${kit} ${kit}/examples/*)
+file(GLOB examples RELATIVE ${kit} ${kit}/examples/* ${kit}/docs/*)
 foreach(file README.md LICENSE.txt THIRD-PARTY-NOTICES.txt CHANGELOG.md ${sums} ${examples})
   file(READ ${kit}/${file} text HEX)
   # Each byte as two hex digits and a space: no LF (0a) but after a CR (0d), and one last.
@@ -86,7 +86,7 @@ foreach(file LICENSE.txt THIRD-PARTY-NOTICES.txt CHANGELOG.md README.md bin/mass
              examples/sample-session.txt examples/CMakeLists.txt examples/caller.c
              examples/caller-loaded.c examples/MassProp.bas examples/massprop.py
              examples/MassPropSample.cs examples/massprop.js examples/massprop.ahk
-             include/massprop.h lib/massprop.def lib/massprop64.def lib/libmassprop.dll.a
+             docs/faq.md docs/reference.md docs/how-it-reads.md include/massprop.h lib/massprop.def lib/massprop64.def lib/libmassprop.dll.a
              lib/libmassprop64.dll.a lib/massprop.lib lib/massprop64.lib
              lib/cmake/massprop/massprop-config.cmake
              lib/cmake/massprop/massprop-config-version.cmake lib/pkgconfig/massprop.pc

@@ -242,22 +242,29 @@ TEST(HostCallers, ZipConsumersAndQueryToolAnswerTheZipsSession) {
   EXPECT_TRUE(host.Stop());
 }
 
-// The consumer whose build added the source tree with FetchContent, beside the DLL its
-// build copied there; kit_subproject_build makes it.
-const std::string kSubprojectConsumer = MASSPROP_SUBPROJECT_WORK "/build/consumer.exe";
+// The consumers whose builds added the source tree with FetchContent, each beside the DLL
+// its build copied there: kit_subproject_build makes the one whose toolchain file sets
+// CMAKE_SYSTEM_PROCESSOR, kit_subproject_build_no_processor the one whose file does not.
+const std::string kSubprojectConsumers[] = {
+    MASSPROP_SUBPROJECT_WORK "/build/consumer.exe",
+    MASSPROP_SUBPROJECT_WORK "_no_processor/build/consumer.exe",
+};
 
-TEST(HostCallers, SubprojectConsumerAnswersTheSession) {
-  ASSERT_TRUE(FileExists(kSubprojectConsumer))
-      << "no " << kSubprojectConsumer << ": kit_subproject_build makes it";
+TEST(HostCallers, SubprojectConsumersAnswerTheSession) {
+  for (const std::string& consumer : kSubprojectConsumers) {
+    ASSERT_TRUE(FileExists(consumer)) << "no " << consumer << ": kit_subproject_build makes it";
+  }
   SampleHostOptions options;
   options.historyFile = MASSPROP_SAMPLE_SESSION;
   SampleHostProcess host;
   ASSERT_TRUE(host.Start(options)) << host.error();
   std::map<uint32_t, uint64_t> expected;
   for (const auto& [kind, answer] : kSessionAnswers) expected[kind] = Bits(answer);
-  const CallerRun run = RunCallerAt(Wide(kSubprojectConsumer), Decimal(host.frame()));
-  EXPECT_EQ(run.exitCode, 0) << run.output;
-  EXPECT_EQ(run.answers, expected) << run.output;
+  for (const std::string& consumer : kSubprojectConsumers) {
+    const CallerRun run = RunCallerAt(Wide(consumer), Decimal(host.frame()));
+    EXPECT_EQ(run.exitCode, 0) << consumer << ":\n" << run.output;
+    EXPECT_EQ(run.answers, expected) << consumer << ":\n" << run.output;
+  }
   EXPECT_TRUE(host.Stop());
 }
 

@@ -149,6 +149,9 @@ void ExpectVersionInfo(const VersionCase& c) {
   EXPECT_EQ(fixed->dwProductVersionMS, versionMS);
   EXPECT_EQ(fixed->dwProductVersionLS, versionLS);
   EXPECT_EQ(fixed->dwFileType, c.fileType);
+  // A build that is no release says so: its strings carry "+dev", its flags PRERELEASE.
+  EXPECT_EQ((fixed->dwFileFlags & fixed->dwFileFlagsMask & VS_FF_PRERELEASE) != 0,
+            KIT_PRERELEASE != 0);
 
   WORD* translation = nullptr;
   UINT translationSize = 0;

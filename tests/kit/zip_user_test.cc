@@ -192,9 +192,10 @@ TEST_F(ZipAsAUser, TryItAndEveryProgramOfTheBuildLines) {
       << query_.output << query_.errors;
 
   const std::vector<std::string> programs = Lines(ReadFile(kPrograms));
-  // Of this bitness: gcc's, clang's and pkg-config's caller, the one that loads the DLL
+  // Of this bitness: gcc's, g++'s (the C sample as C++, which must start with no GCC
+  // run-time DLL beside it), clang's and pkg-config's caller, the one that loads the DLL
   // itself, and both of each CMake build.
-  EXPECT_EQ(programs.size(), 8u) << ReadFile(kPrograms);
+  EXPECT_EQ(programs.size(), 9u) << ReadFile(kPrograms);
   for (const std::string& program : programs) {
     const std::wstring path = QuoteArgument(Wide(kKit + "/" + program));
     for (const std::string& argument : {std::string(), std::string(kHostTitle), handle_}) {

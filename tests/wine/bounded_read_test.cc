@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "testing/windows/mass_prop_library.h"
 #include "testing/windows/result_lines.h"
@@ -72,6 +74,60 @@ TEST_F(BoundedReadTest, StalledHostAnswersWithinTheBudget) {
     EXPECT_LE(Timed(1, &answer), 2000u);
     EXPECT_EQ(answer, kNewest.area);
   }
+}
+
+// A worksheet's cells call one after the other, each kind a call, the fixed kinds too.
+// Against a host that answers, or a window that names no host, each call takes
+// milliseconds. Against a hung host the first call waits out the bound of about 5 s and
+// each further one about 1 s, since the window system counts the host hung by then: a
+// sheet of N cells costs about 5 + (N - 1) s a recalculation, as the README says.
+TEST_F(BoundedReadTest, SheetOfCellsAgainstAHungHost) {
+  const unsigned int cells[] = {1, 2, 4, 3, 5, 6, 1, 4};
+  ASSERT_TRUE(host_.SetHistory(ResultLines(kNewest, "newest")));
+  HWND gone = CreateWindowExA(0, "STATIC", "gone", 0, 0, 0, 0, 0, nullptr, nullptr,
+                              GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(gone, nullptr);
+  DestroyWindow(gone);
+  // The slowest call of a sheet of |cells| against |window|, each call's time in |*ms|.
+  auto sheet = [&](HWND window, std::vector<DWORD>* ms) {
+    DWORD slowest = 0;
+    for (const unsigned int kind : cells) {
+      double answer = 0.0;
+      ms->push_back(Timed(kind, &answer, window));
+      slowest = std::max(slowest, ms->back());
+    }
+    return slowest;
+  };
+  std::vector<DWORD> healthy, none, hung;
+  const DWORD healthySlowest = sheet(host_.frame(), &healthy);
+  const DWORD noneSlowest = sheet(gone, &none);
+  // The README's advice: a caller that asks IsHungAppWindow first gives up at once on a
+  // host that has not read its messages for 5 s, and asks one that answers.
+  EXPECT_FALSE(IsHungAppWindow(host_.frame()));
+  constexpr DWORD kStallMs = 16000;
+  ASSERT_TRUE(host_.Stall(kStallMs));
+  Sleep(100);  // the host is asleep now
+  const DWORD stalledAt = GetTickCount();
+  sheet(host_.frame(), &hung);
+  EXPECT_TRUE(IsHungAppWindow(host_.frame()));
+  std::string further;
+  for (std::size_t i = 1; i < hung.size(); ++i) further += " " + std::to_string(hung[i]);
+  std::printf("[          ] a sheet of %u cells: a host that answers %lu ms at most a cell, "
+              "no host %lu ms; a hung host %lu ms, then%s ms\n",
+              static_cast<unsigned>(hung.size()), static_cast<unsigned long>(healthySlowest),
+              static_cast<unsigned long>(noneSlowest), static_cast<unsigned long>(hung[0]),
+              further.c_str());
+  EXPECT_LE(healthySlowest, 1000u);
+  EXPECT_LE(noneSlowest, 1000u);
+  EXPECT_GE(hung[0], 4500u);
+  EXPECT_LE(hung[0], 6500u);
+  for (std::size_t i = 1; i < hung.size(); ++i) {
+    EXPECT_GE(hung[i], 900u) << "cell " << i + 1;
+    EXPECT_LE(hung[i], 2500u) << "cell " << i + 1;
+  }
+  // The host runs again before it is stopped.
+  const DWORD elapsed = GetTickCount() - stalledAt;
+  if (elapsed < kStallMs + 500) Sleep(kStallMs + 500 - elapsed);
 }
 
 // The 8-bit WM_GETTEXT (the form the text comes in) gives up at its timeout too; the
