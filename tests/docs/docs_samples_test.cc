@@ -128,7 +128,9 @@ TEST_F(DocsSamples, TheCSamplesSayWhyA0IsNoAnswer) {
   const std::string kit = MASSPROP_DOCS_KIT;
   const std::vector<std::vector<std::string>> printed = ReasonsPrinted();
   ASSERT_FALSE(SystemText(ERROR_NOT_FOUND).empty());
-  for (const std::string& program : ReadLines(kit + "/programs.txt")) {
+  const std::vector<std::string> programs = ReadLines(kit + "/programs.txt");
+  ASSERT_EQ(programs.size(), 2u);
+  for (const std::string& program : programs) {
     SCOPED_TRACE(program);
     const ProgramRun run = RunProgram(QuoteArgument(Wide(kit + "/" + program)) + L" " +
                                           QuoteArgument(Wide(Hex(host_.frame()))),
