@@ -4,6 +4,7 @@
 // contains it, with a handle as --list prints it that window:
 //   MassPropSample      MassPropSample Drawing1      MassPropSample 0x001C002C
 using System;
+using System.ComponentModel;
 using System.Globalization;
 using System.IO;
 using System.Runtime.InteropServices;
@@ -17,11 +18,14 @@ static class MassProp
     [DllImport("kernel32", CharSet = CharSet.Unicode, SetLastError = true)]
     static extern IntPtr LoadLibraryW(string path);
 
+    // SetLastError: the marshaller keeps the thread's last error that the call leaves,
+    // for Marshal.GetLastWin32Error().
     [DllImport("massprop.dll", EntryPoint = "GetMassProp", ExactSpelling = true,
-               CallingConvention = CallingConvention.StdCall)]
+               CallingConvention = CallingConvention.StdCall, SetLastError = true)]
     static extern double GetMassProp32(IntPtr hwndParent, uint kind);
 
-    [DllImport("massprop64.dll", EntryPoint = "GetMassProp", ExactSpelling = true)]
+    [DllImport("massprop64.dll", EntryPoint = "GetMassProp", ExactSpelling = true,
+               SetLastError = true)]
     static extern double GetMassProp64(IntPtr hwndParent, uint kind);
 
     // The DLL of the process's bitness, loaded by its full path before the first call:
@@ -35,9 +39,15 @@ static class MassProp
             throw new DllNotFoundException(dll + ": error " + Marshal.GetLastWin32Error());
     }
 
-    public static double GetMassProp(IntPtr hwndParent, uint kind) =>
-        Environment.Is64BitProcess ? GetMassProp64(hwndParent, kind)
-                                   : GetMassProp32(hwndParent, kind);
+    // The answer, and in lastError the code the call left: 0 for a real value, another
+    // for a 0.0 that is no answer.
+    public static double GetMassProp(IntPtr hwndParent, uint kind, out int lastError)
+    {
+        double answer = Environment.Is64BitProcess ? GetMassProp64(hwndParent, kind)
+                                                   : GetMassProp32(hwndParent, kind);
+        lastError = Marshal.GetLastWin32Error();
+        return answer;
+    }
 }
 
 static class Program
@@ -90,9 +100,14 @@ static class Program
             Console.Error.WriteLine("no window \"" + arg + "\" with a \"Command\" bar");
             return 1;
         }
-        double area = MassProp.GetMassProp(hwndHost, 1);
+        int lastError;
+        double area = MassProp.GetMassProp(hwndHost, 1, out lastError);
         // "R": every digit the double needs; the invariant culture: "." as the point.
-        Console.WriteLine("area " + area.ToString("R", CultureInfo.InvariantCulture));
+        string line = "area " + area.ToString("R", CultureInfo.InvariantCulture);
+        // Win32Exception's Message: the system's text for the code.
+        if (lastError != 0)
+            line += " (error " + lastError + ": " + new Win32Exception(lastError).Message + ")";
+        Console.WriteLine(line);
         return 0;
     }
 }

@@ -38,6 +38,23 @@ static HWND FindHost(const char* text) {
   return search.found;
 }
 
+/* Prints one answer, and for a 0.0 that is no answer why, as caller.c does. */
+static void PrintAnswer(const char* what, PFN_GETMASSPROP getMassProp, HWND host,
+                        unsigned int kind) {
+  double answer = getMassProp(host, kind);
+  DWORD code = GetLastError(); /* at once, before any other call can change it */
+  char text[256];
+  DWORD length;
+  if (code == ERROR_SUCCESS) {
+    printf("%s %.17g\n", what, answer);
+    return;
+  }
+  length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL,
+                          code, 0, text, sizeof text, NULL);
+  while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r')) --length;
+  printf("%s %.17g (error %lu: %.*s)\n", what, answer, (unsigned long)code, (int)length, text);
+}
+
 int main(int argc, char** argv) {
   const char* name = argc > 1 ? argv[1] : "";
   char path[MAX_PATH];
@@ -74,8 +91,8 @@ int main(int argc, char** argv) {
     fprintf(stderr, "cannot load %s (error %lu)\n", path, (unsigned long)GetLastError());
     return 1;
   }
-  printf("area       %.17g\n", getMassProp(host, MASSPROP_AREA));
-  printf("centroid x %.17g\n", getMassProp(host, MASSPROP_AREA_CENTROID_X));
-  printf("volume     %.17g\n", getMassProp(host, MASSPROP_VOLUME));
+  PrintAnswer("area      ", getMassProp, host, MASSPROP_AREA);
+  PrintAnswer("centroid x", getMassProp, host, MASSPROP_AREA_CENTROID_X);
+  PrintAnswer("volume    ", getMassProp, host, MASSPROP_VOLUME);
   return 0;
 }

@@ -30,8 +30,17 @@ hwndHost := RegExMatch(arg, "i)^0x[0-9a-f]+$") ? Integer(arg) : FindHost(arg)
 if !hwndHost
     throw Error('no window "' arg '" with a "Command" bar')
 
-; "Double" last: without it DllCall reads the result as an Int. GetMassProp is stdcall,
-; which 32-bit AutoHotkey calls unless told "Cdecl", so no calling convention is named.
-area := DllCall(dll "\GetMassProp", "Ptr", hwndHost, "UInt", 1, "Double")
-volume := DllCall(dll "\GetMassProp", "Ptr", hwndHost, "UInt", 4, "Double")
-MsgBox "area " area "`nvolume " volume
+; One answer, and for a 0.0 that is no answer why: DllCall sets A_LastError to the
+; thread's last error the call left, 0 for a real value; OSError gives the system's text
+; of another code.
+Answer(what, kind) {
+    ; "Double" last: without it DllCall reads the result as an Int. GetMassProp is
+    ; stdcall, which 32-bit AutoHotkey calls unless told "Cdecl", so none is named.
+    answer := DllCall(dll "\GetMassProp", "Ptr", hwndHost, "UInt", kind, "Double")
+    code := A_LastError
+    if code = 0
+        return what " " answer
+    return what " " answer " (error " code ": " Trim(RegExReplace(OSError(code).Message, "^\(\d+\) "), " `r`n") ")"
+}
+
+MsgBox Answer("area", 1) "`n" Answer("volume", 4)

@@ -14,6 +14,14 @@ const massprop = koffi.load(path.join(__dirname, '..', 'bin', dll));
 // __stdcall matters on 32 bits and is ignored on x64. The result must be declared double.
 const GetMassProp = massprop.func(
     'double __stdcall GetMassProp(void* hwndParent, uint32_t kind)');
+// The thread's last error that GetMassProp leaves: koffi keeps it from one of its calls
+// to the next, so a GetLastError called next through koffi reads it.
+const kernel32 = koffi.load('kernel32.dll');
+const GetLastError = kernel32.func('uint32_t __stdcall GetLastError(void)');
+const FormatMessageW = kernel32.func('uint32_t __stdcall FormatMessageW(uint32_t flags, ' +
+    'void* source, uint32_t code, uint32_t language, _Out_ uint16_t* text, uint32_t size, ' +
+    'void* arguments)');
+const FORMAT_MESSAGE_FROM_SYSTEM = 0x1000, FORMAT_MESSAGE_IGNORE_INSERTS = 0x200;
 const user32 = koffi.load('user32.dll');
 const FindWindowExW = user32.func('void* __stdcall FindWindowExW(void* parent, ' +
     'void* after, const char16_t* className, const char16_t* title)');
@@ -50,6 +58,22 @@ if (!hwndHost) {
   console.error(`no window "${arg}" with a "Command" bar`);
   process.exit(1);
 }
-console.log('area      ', GetMassProp(hwndHost, 1));
-console.log('centroid x', GetMassProp(hwndHost, 2));
-console.log('volume    ', GetMassProp(hwndHost, 4));
+// One answer, and for a 0.0 that is no answer why: the last error is 0 for a real value,
+// another code, with the system's text for it, otherwise.
+function printAnswer(what, kind) {
+  const answer = GetMassProp(hwndHost, kind);
+  const code = GetLastError();
+  if (code === 0) {
+    console.log(what, answer);
+    return;
+  }
+  const text = new Uint16Array(256);
+  const length = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                null, code, 0, text, 256, null);
+  const reason = String.fromCharCode(...text.subarray(0, length)).trimEnd();
+  console.log(what, answer, `(error ${code}: ${reason})`);
+}
+
+printAnswer('area      ', 1);
+printAnswer('centroid x', 2);
+printAnswer('volume    ', 4);

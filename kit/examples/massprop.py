@@ -3,6 +3,7 @@
 # its children: with no argument the first one, with a text the first whose title
 # contains it, with a handle as --list prints it that window:
 #   python massprop.py      python massprop.py Drawing1      python massprop.py 0x001C002C
+# Python 3.6 or later (its f-strings), for Windows, 32-bit or 64-bit.
 import ctypes
 import ctypes.wintypes
 import os
@@ -13,7 +14,12 @@ import sys
 KIT_BIN = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "bin")
 # The DLL of this Python's bitness: 8-byte pointers, a 64-bit process.
 name = "massprop64.dll" if ctypes.sizeof(ctypes.c_void_p) == 8 else "massprop.dll"
-massprop = ctypes.WinDLL(os.path.join(KIT_BIN, name))  # WinDLL: stdcall
+try:
+    # WinDLL: stdcall. use_last_error: ctypes keeps the thread's last error after each call
+    # for ctypes.get_last_error(), before Python's own calls can change it.
+    massprop = ctypes.WinDLL(os.path.join(KIT_BIN, name), use_last_error=True)
+except OSError as error:  # 126: no such file, 193: the other bitness's DLL
+    sys.exit(f"cannot load {os.path.join(KIT_BIN, name)}: {error}")
 GetMassProp = massprop.GetMassProp
 GetMassProp.argtypes = (ctypes.wintypes.HWND, ctypes.c_uint)
 GetMassProp.restype = ctypes.c_double  # without it ctypes reads an int
@@ -53,5 +59,18 @@ arg = sys.argv[1] if len(sys.argv) > 1 else ""
 hwnd_host = int(arg, 16) if arg.lower().startswith("0x") else find_host(arg)
 if not hwnd_host:
     sys.exit(f'no window "{arg}" with a "Command" bar')
-print("area", GetMassProp(hwnd_host, 1))
-print("volume", GetMassProp(hwnd_host, 4))
+
+
+def print_answer(what, kind):
+    """One answer, and for a 0.0 that is no answer why: the last error is 0 for a real
+    value, another code, with the system's text for it, otherwise."""
+    answer = GetMassProp(hwnd_host, kind)
+    code = ctypes.get_last_error()
+    if code == 0:
+        print(what, answer)
+    else:
+        print(what, answer, f"(error {code}: {ctypes.FormatError(code)})")
+
+
+print_answer("area", 1)
+print_answer("volume", 4)

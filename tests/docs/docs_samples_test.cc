@@ -1,7 +1,8 @@
 // The C and Node.js samples (kit/examples/, of which the README shows parts), the C ones
 // built with the README's lines, run against the sample host in another process: found
 // by its title, a part of it, or the handle --list prints, past a window of that title
-// without a "Command" bar, they must print the newest values of its history.
+// without a "Command" bar, they must print the newest values of its history; and for a
+// 0 that is no answer, the last error GetMassProp left, with the system's text for it.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -47,6 +48,24 @@ std::string Hex(HWND hwnd) {
   std::snprintf(text, sizeof text, "0x%08lX",
                 static_cast<unsigned long>(reinterpret_cast<UINT_PTR>(hwnd)));
   return text;
+}
+
+// A history whose newest area answers, whose centroid label has no number after it, and
+// which holds no volume: what a sample prints for it, the system's text of each code
+// (as FormatMessage gives it here) after the 0.
+const char kReasonHistory[] = "Area Centroid = ?\r\nArea = 4.5\r\n";
+
+std::string SystemText(DWORD code) {
+  char text[256];
+  DWORD length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
+                                nullptr, code, 0, text, sizeof text, nullptr);
+  while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r')) --length;
+  return std::string(text, length);
+}
+
+std::vector<std::vector<std::string>> ReasonsPrinted() {
+  return Words("area 4.5\ncentroid x 0 (error 13: " + SystemText(ERROR_INVALID_DATA) +
+               ")\nvolume 0 (error 1168: " + SystemText(ERROR_NOT_FOUND) + ")\n");
 }
 
 std::vector<std::string> ReadLines(const std::string& path) {
@@ -101,6 +120,24 @@ TEST_F(DocsSamples, TheCSamplesBuiltWithTheReadmesLines) {
         RunProgram(QuoteArgument(Wide(kit + "/" + program)) + L" \"No Such Host\"", 60000);
     EXPECT_EQ(none.exitCode, 1u);
     EXPECT_NE(none.errors.find("no window"), std::string::npos) << none.errors;
+  }
+}
+
+TEST_F(DocsSamples, TheCSamplesSayWhyA0IsNoAnswer) {
+  ASSERT_TRUE(host_.SetHistory(kReasonHistory));
+  const std::string kit = MASSPROP_DOCS_KIT;
+  const std::vector<std::vector<std::string>> printed = ReasonsPrinted();
+  ASSERT_FALSE(SystemText(ERROR_NOT_FOUND).empty());
+  const std::vector<std::string> programs = ReadLines(kit + "/programs.txt");
+  ASSERT_EQ(programs.size(), 2u);
+  for (const std::string& program : programs) {
+    SCOPED_TRACE(program);
+    const ProgramRun run = RunProgram(QuoteArgument(Wide(kit + "/" + program)) + L" " +
+                                          QuoteArgument(Wide(Hex(host_.frame()))),
+                                      60000);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0u) << run.errors;
+    EXPECT_EQ(Words(run.output), printed) << run.output;
   }
 }
 
@@ -164,6 +201,20 @@ TEST_F(DocsSamples, TheNodeSampleFromAnotherFolder) {
       EXPECT_EQ(Words(output), kPrinted) << output << errors << run.errors;
     }
   }
+  // And a history that answers only the area: the sample says why the others are 0.
+  ASSERT_TRUE(host_.SetHistory(kReasonHistory));
+  DeleteFileW(capture.c_str());
+  DeleteFileW((capture + L".err").c_str());
+  const ProgramRun run =
+      RunProgram(QuoteArgument(Wide(kNodeFolder + "/node.exe")) + L" -r " +
+                     QuoteArgument(ProgramFolder() + L"capture_output.js") + L" " +
+                     QuoteArgument(Wide(MASSPROP_DOCS_KIT "/examples/massprop.js")) + L" " +
+                     QuoteArgument(Wide(Hex(host_.frame()))),
+                 120000, temp);
+  const std::string output = ReadFile(capture);
+  ASSERT_TRUE(run.finished);
+  EXPECT_EQ(run.exitCode, 0u) << ReadFile(capture + L".err") << run.errors;
+  EXPECT_EQ(Words(output), ReasonsPrinted()) << output << ReadFile(capture + L".err");
   DeleteFileW(capture.c_str());
   DeleteFileW((capture + L".err").c_str());
 }
