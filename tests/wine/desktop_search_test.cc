@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
+#include "host/call_budget.h"
 #include "host/window_names.h"
 #include "testing/windows/mass_prop_library.h"
 #include "testing/windows/result_lines.h"
@@ -272,6 +275,40 @@ TEST_F(DesktopSearchTest, WalkThatOutlastsTheBudgetEndsWithIt) {
     EXPECT_LT(ms, walkMs / 2) << "kind " << kind;
   }
   FreeLibrary(shortBudget);
+}
+
+// The walk over a thousand empty "Command" windows to the floating bar spends from the
+// call's budget, and the read gets only what the walk left: a call while the host is held
+// back ends with the budget, sooner after it than half the walk takes (the median of three
+// calls while the host answers, in the same run). A read with a budget of its own would
+// end a whole walk later.
+TEST_F(DesktopSearchTest, TheReadHasOnlyWhatTheWalkLeft) {
+  SampleHostProcess crowded;
+  SampleHostOptions options;
+  options.floating = true;
+  options.emptyCommandWindows = 1000;
+  options.history = ResultLines(kFloating, "floating");
+  ASSERT_TRUE(crowded.Start(options)) << crowded.error();
+  DWORD walks[3];
+  for (DWORD& walk : walks) {
+    const DWORD start = GetTickCount();
+    EXPECT_EQ(library_(crowded.frame(), 1), kFloating.area);
+    walk = GetTickCount() - start;
+  }
+  std::sort(std::begin(walks), std::end(walks));
+  const DWORD walkMs = walks[1];
+  // Held back for longer than the call may take, however the walk goes.
+  ASSERT_TRUE(crowded.Stall(2 * HISTORY_CALL_BUDGET_MS));
+  const DWORD start = GetTickCount();
+  const double answer = library_(crowded.frame(), 1);
+  const DWORD ms = GetTickCount() - start;
+  std::printf("[          ] the walk to the bar and read: %lu, %lu and %lu ms; with the host "
+              "held back: answered %g after %lu ms\n",
+              static_cast<unsigned long>(walks[0]), static_cast<unsigned long>(walks[1]),
+              static_cast<unsigned long>(walks[2]), answer, static_cast<unsigned long>(ms));
+  EXPECT_EQ(answer, 0.0);
+  EXPECT_LT(ms, HISTORY_CALL_BUDGET_MS + walkMs / 2);
+  crowded.Stop(0);  // still held back: ended rather than waited for
 }
 
 }  // namespace
