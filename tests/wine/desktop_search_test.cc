@@ -279,9 +279,10 @@ TEST_F(DesktopSearchTest, WalkThatOutlastsTheBudgetEndsWithIt) {
 
 // The walk over a thousand empty "Command" windows to the floating bar spends from the
 // call's budget, and the read gets only what the walk left: a call while the host is held
-// back ends with the budget, sooner after it than half the walk takes (the median of three
-// calls while the host answers, in the same run). A read with a budget of its own would
-// end a whole walk later.
+// back ends with the budget, sooner after it than half the quickest walk takes (timed in
+// the same run by calls while the host answers, three before and one after, since the
+// walk's time varies with the machine's load). A read with a budget of its own would end
+// a whole walk later.
 TEST_F(DesktopSearchTest, TheReadHasOnlyWhatTheWalkLeft) {
   SampleHostProcess crowded;
   SampleHostOptions options;
@@ -289,26 +290,29 @@ TEST_F(DesktopSearchTest, TheReadHasOnlyWhatTheWalkLeft) {
   options.emptyCommandWindows = 1000;
   options.history = ResultLines(kFloating, "floating");
   ASSERT_TRUE(crowded.Start(options)) << crowded.error();
-  DWORD walks[3];
-  for (DWORD& walk : walks) {
+  const auto timedWalk = [&] {
     const DWORD start = GetTickCount();
     EXPECT_EQ(library_(crowded.frame(), 1), kFloating.area);
-    walk = GetTickCount() - start;
-  }
-  std::sort(std::begin(walks), std::end(walks));
-  const DWORD walkMs = walks[1];
-  // Held back for longer than the call may take, however the walk goes.
-  ASSERT_TRUE(crowded.Stall(2 * HISTORY_CALL_BUDGET_MS));
-  const DWORD start = GetTickCount();
+    return GetTickCount() - start;
+  };
+  DWORD walks[4] = {timedWalk(), timedWalk(), timedWalk(), 0};
+  // Held back past the call's end, however the walk goes, and not much longer.
+  const DWORD stall =
+      HISTORY_CALL_BUDGET_MS + 3 * std::max({walks[0], walks[1], walks[2]});
+  ASSERT_TRUE(crowded.Stall(stall));
+  const DWORD stalledAt = GetTickCount();
   const double answer = library_(crowded.frame(), 1);
-  const DWORD ms = GetTickCount() - start;
-  std::printf("[          ] the walk to the bar and read: %lu, %lu and %lu ms; with the host "
-              "held back: answered %g after %lu ms\n",
+  const DWORD ms = GetTickCount() - stalledAt;
+  while (GetTickCount() - stalledAt < stall) Sleep(20);
+  walks[3] = timedWalk();
+  const DWORD quickest = *std::min_element(std::begin(walks), std::end(walks));
+  std::printf("[          ] the walk to the bar and read: %lu, %lu, %lu and %lu ms; with "
+              "the host held back: answered %g after %lu ms\n",
               static_cast<unsigned long>(walks[0]), static_cast<unsigned long>(walks[1]),
-              static_cast<unsigned long>(walks[2]), answer, static_cast<unsigned long>(ms));
+              static_cast<unsigned long>(walks[2]), static_cast<unsigned long>(walks[3]),
+              answer, static_cast<unsigned long>(ms));
   EXPECT_EQ(answer, 0.0);
-  EXPECT_LT(ms, HISTORY_CALL_BUDGET_MS + walkMs / 2);
-  crowded.Stop(0);  // still held back: ended rather than waited for
+  EXPECT_LT(ms, HISTORY_CALL_BUDGET_MS + quickest / 2);
 }
 
 }  // namespace
