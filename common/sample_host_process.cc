@@ -89,6 +89,9 @@ bool SampleHostProcess::Start(const SampleHostOptions& options) {
   if (options.wrapLines) commandLine += " --wrap";
   if (options.printOnLength > 0)
     commandLine += " --print-on-length " + std::to_string(options.printOnLength);
+  if (options.growOnLength > 0)
+    commandLine += " --grow-on-length " + std::to_string(options.growOnLength);
+  if (!options.paneChild.empty()) commandLine += " --pane-child " + options.paneChild;
   if (options.emptyCommandWindows > 0)
     commandLine +=
         " --empty-command-windows " + std::to_string(options.emptyCommandWindows);

@@ -33,6 +33,13 @@ struct SampleHostOptions {
   /// Not 0: after each length message from another thread the host prints a result line
   /// "... Area = N.5 (N)" (N = 1, 2, 3...) and keeps at most this many characters.
   size_t printOnLength = 0;
+  /// Not 0: the first time another thread asks the history for its length, the host
+  /// answers and then prints about this many characters more, ending in a result line
+  /// "... Area = 1.5 (1)", before that thread's next message.
+  size_t growOnLength = 0;
+  /// Not empty: the pane holds a window of this system class (e.g. "Static") titled
+  /// "Area = 99.5 (pane child)", ahead of the history in the window system's order.
+  std::string paneChild;
   /// Top-level "Command" windows of the host that hold nothing, ahead of the others.
   int emptyCommandWindows = 0;
 };

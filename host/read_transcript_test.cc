@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -428,9 +429,10 @@ TEST_F(ReadTranscriptTest, WholeCopyForADoubleByteCodePageHasRoomForTwoBytesACha
 }
 
 // In a double-byte code page the newest bytes begin at a character: where the cut falls
-// on a character's second byte, that character is left out. Each character here is
-// 0x81 0x81, whose second byte could also begin one: only a walk from a known start (a
-// line end, or the text's start) tells which it is.
+// on a character's second byte, that character is left out. Each character here is a
+// first byte twice, its second byte one that could also begin a character: only a walk
+// from a known start (a line end, or the text's start) tells which it is. The first
+// bytes are those at each end of each of code page 932's two ranges.
 TEST_F(ReadTranscriptTest, NewestBytesBeginAtACharacterInADoubleByteCodePage) {
   struct Case {
     const char* name;
@@ -446,19 +448,24 @@ TEST_F(ReadTranscriptTest, NewestBytesBeginAtACharacterInADoubleByteCodePage) {
       {"cut on a second byte, no line end at all", "Area = 1 (", " Area = 2 ( ", 1},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    standin::Reset();
-    standin::SetAnsiMaxCharSize(2);
-    std::string text = c.before;
-    for (int i = 0; i < 40000; ++i) text += "\x81\x81";
-    text += c.after;
-    const hosttree::HostWindows host = hosttree::AddDockedHost(text);
-    Buffer buffer;
-    const int32_t length = Read(host.history, &buffer);
-    const std::string expected = text.substr(text.size() - kRoom + c.skipped);
-    EXPECT_EQ(length, static_cast<int32_t>(expected.size()));
-    EXPECT_TRUE(buffer.Text(expected.size()) == expected);
-    EXPECT_TRUE(buffer.ZeroFrom(expected.size()));
+    for (const char lead : {'\x81', '\x9F', '\xE0', '\xFC'}) {
+      char name[96];
+      std::snprintf(name, sizeof name, "%s, first byte 0x%02X", c.name,
+                    static_cast<unsigned char>(lead));
+      SCOPED_TRACE(name);
+      standin::Reset();
+      standin::SetAnsiMaxCharSize(2);
+      std::string text = c.before;
+      for (int i = 0; i < 40000; ++i) text += {lead, lead};
+      text += c.after;
+      const hosttree::HostWindows host = hosttree::AddDockedHost(text);
+      Buffer buffer;
+      const int32_t length = Read(host.history, &buffer);
+      const std::string expected = text.substr(text.size() - kRoom + c.skipped);
+      EXPECT_EQ(length, static_cast<int32_t>(expected.size()));
+      EXPECT_TRUE(buffer.Text(expected.size()) == expected);
+      EXPECT_TRUE(buffer.ZeroFrom(expected.size()));
+    }
   }
 }
 
@@ -655,6 +662,7 @@ TEST_F(ReadTranscriptTest, HistoryChangingBetweenTheMessagesIsNeverCut) {
     std::string (*change)(const std::string& text);
     bool answers;
     size_t lengthsAsked;
+    UINT maxCharSize = 1;  // of the ANSI code page
   };
   const auto printsALine = [](const std::string& t) {
     return t + "Area = " + std::to_string(t.size()) + ".5, Perimeter = 1 (newest)\r\n";
@@ -685,10 +693,24 @@ TEST_F(ReadTranscriptTest, HistoryChangingBetweenTheMessagesIsNeverCut) {
        [](const std::string&) { return std::string(300000, 'z'); }, true, 2},
       {"loses its older half", LabelFarBack(200000, "Command: "),
        [](const std::string& t) { return t.substr(t.size() / 2); }, true, 1},
+      // The copy of whole two-byte characters ends two bytes short of the buffer, where
+      // the next character did not fit: it may go on, and is read again as a long one.
+      {"double-byte, grows past the buffer, the copy two bytes short of it",
+       "Area = 1 (old)\r\n",
+       [](const std::string& t) {
+         std::string grown = t;
+         if (t.size() < 1000) {
+           for (int i = 0; i < 35000; ++i) grown += "\x9F\x9F";
+           grown += "\r\nArea = 7.25 (newest)\r\nCommand: ";  // odd: cut on a first byte
+         }
+         return grown;
+       },
+       true, 2, 2},
   };
   for (const Change& c : changes) {
     SCOPED_TRACE(c.name);
     standin::Reset();
+    standin::SetAnsiMaxCharSize(c.maxCharSize);
     const hosttree::HostWindows host = hosttree::AddDockedHost(c.before);
     const HWND history = host.history;
     standin::BehaviourOf(history).onMessage = [history, &c](UINT msg, WPARAM) {
@@ -697,8 +719,8 @@ TEST_F(ReadTranscriptTest, HistoryChangingBetweenTheMessagesIsNeverCut) {
     Buffer buffer;
     const int32_t length = Read(history, &buffer);
     if (c.answers) {
-      EXPECT_EQ(buffer.Text(static_cast<size_t>(length)),
-                NewestBytes(standin::Text(history)));
+      EXPECT_TRUE(buffer.Text(static_cast<size_t>(length)) ==
+                  NewestBytes(standin::Text(history)));
     } else {
       EXPECT_EQ(length, 0);
     }

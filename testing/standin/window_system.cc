@@ -198,6 +198,30 @@ LRESULT AnswerLineMessage(Window& window, UINT msg, WPARAM wParam, LPARAM lParam
   return 0;
 }
 
+// Code page 932's first bytes of two-byte characters, as GetCPInfo reports them.
+constexpr BYTE kDoubleByteLeads[] = {0x81, 0x9F, 0xE0, 0xFC};
+
+bool IsDoubleByteLead(char c) {
+  const BYTE byte = static_cast<BYTE>(c);
+  return (byte >= kDoubleByteLeads[0] && byte <= kDoubleByteLeads[1]) ||
+         (byte >= kDoubleByteLeads[2] && byte <= kDoubleByteLeads[3]);
+}
+
+// How many bytes of |text| an 8-bit copy of at most |room| bytes holds: in a double-byte
+// code page the window system converts whole characters only, so the copy may end a byte
+// short of its room, two short of the buffer.
+size_t WholeCharacters(const std::string& text, size_t room) {
+  const size_t most = std::min(room, text.size());
+  if (TheState().ansiMaxCharSize < 2) return most;
+  size_t n = 0;
+  while (n < most) {
+    const size_t next = n + (IsDoubleByteLead(text[n]) ? 2 : 1);
+    if (next > most) break;
+    n = next;
+  }
+  return n;
+}
+
 LRESULT Answer(Window& window, UINT msg, WPARAM wParam, LPARAM lParam) {
   if (window.behaviour.onMessage) window.behaviour.onMessage(msg, wParam);
   LRESULT own = 0;
@@ -211,7 +235,7 @@ LRESULT Answer(Window& window, UINT msg, WPARAM wParam, LPARAM lParam) {
     case WM_GETTEXT: {
       if (wParam == 0) return 0;
       char* buffer = reinterpret_cast<char*>(lParam);
-      const size_t n = std::min<size_t>(wParam - 1, window.text.size());
+      const size_t n = WholeCharacters(window.text, wParam - 1);
       std::memcpy(buffer, window.text.data(), n);
       buffer[n] = '\0';
       return static_cast<LRESULT>(n);
@@ -500,10 +524,8 @@ BOOL WINAPI GetCPInfo(UINT codePage, LPCPINFO info) {
   *info = CPINFO();
   info->MaxCharSize = TheState().ansiMaxCharSize;
   info->DefaultChar[0] = '?';
-  if (info->MaxCharSize == 2) {
-    const BYTE shiftJis[] = {0x81, 0x9F, 0xE0, 0xFC};  // code page 932's first bytes
-    std::memcpy(info->LeadByte, shiftJis, sizeof shiftJis);
-  }
+  const auto& leads = standin::kDoubleByteLeads;
+  if (info->MaxCharSize == 2) std::memcpy(info->LeadByte, leads, sizeof leads);
   return TRUE;
 }
 

@@ -105,7 +105,8 @@ size_t WindowsExamined();
 
 /// What GetCPInfo answers for the ANSI code page as its largest character (default 1);
 /// with 2, the first bytes of two-byte characters are those of code page 932, 0x81 to
-/// 0x9F and 0xE0 to 0xFC.
+/// 0x9F and 0xE0 to 0xFC, and WM_GETTEXT copies whole characters only, as the window
+/// system's conversion does: a copy may end two bytes short of its buffer.
 void SetAnsiMaxCharSize(UINT bytes);
 
 /// HeapAlloc answers null while |fail| holds.

@@ -12,6 +12,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/call_budget.h"
 #include "testing/windows/mass_prop_library.h"
 #include "testing/windows/result_lines.h"
 #include "common/sample_host_process.h"
@@ -128,6 +129,35 @@ TEST_F(BoundedReadTest, SheetOfCellsAgainstAHungHost) {
   // The host runs again before it is stopped.
   const DWORD elapsed = GetTickCount() - stalledAt;
   if (elapsed < kStallMs + 500) Sleep(kStallMs + 500 - elapsed);
+}
+
+// A host that the window system counts as hung (it has fetched no message for 5 s) is
+// refused at once and asked once more without the hung test, for a second at most: a
+// call costs that second, well within half the budget, where a retry bounded by the
+// budget alone would cost the whole of it. Once the host runs again it answers.
+TEST_F(BoundedReadTest, HungHostCostsACallTheRetryNotTheBudget) {
+  ASSERT_TRUE(host_.SetHistory(ResultLines(kOlder, "older") + Quiet(1000) +
+                               ResultLines(kNewest, "newest")));
+  // Held for three budgets: hung after 5 s, and still so at the last call.
+  const DWORD stall = 3 * HISTORY_CALL_BUDGET_MS;
+  ASSERT_TRUE(host_.Stall(stall));
+  const DWORD stalledAt = GetTickCount();
+  while (!IsHungAppWindow(host_.frame()) && GetTickCount() - stalledAt < stall / 2)
+    Sleep(50);
+  ASSERT_TRUE(IsHungAppWindow(host_.frame())) << "not counted as hung";
+  for (const unsigned int kind : {1u, 3u}) {
+    double answer = -1.0;
+    const DWORD ms = Timed(kind, &answer);
+    std::printf("[          ] hung host: kind %u answered %g after %lu ms\n", kind, answer,
+                static_cast<unsigned long>(ms));
+    EXPECT_EQ(answer, kind == 3 ? 3.0 : 0.0) << "kind " << kind;
+    EXPECT_LT(ms, HISTORY_CALL_BUDGET_MS / 2) << "kind " << kind;
+  }
+  ASSERT_LT(GetTickCount() - stalledAt, stall) << "the host ran again before the calls";
+  while (GetTickCount() - stalledAt < stall) Sleep(50);
+  double answer = 0.0;
+  Timed(1, &answer);
+  EXPECT_EQ(answer, kNewest.area);
 }
 
 // The 8-bit WM_GETTEXT (the form the text comes in) gives up at its timeout too; the

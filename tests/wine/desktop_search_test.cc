@@ -8,9 +8,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <string>
 
+#include "host/call_budget.h"
 #include "host/window_names.h"
 #include "testing/windows/mass_prop_library.h"
 #include "testing/windows/result_lines.h"
@@ -272,6 +275,44 @@ TEST_F(DesktopSearchTest, WalkThatOutlastsTheBudgetEndsWithIt) {
     EXPECT_LT(ms, walkMs / 2) << "kind " << kind;
   }
   FreeLibrary(shortBudget);
+}
+
+// The walk over a thousand empty "Command" windows to the floating bar spends from the
+// call's budget, and the read gets only what the walk left: a call while the host is held
+// back ends with the budget, sooner after it than half the quickest walk takes (timed in
+// the same run by calls while the host answers, three before and one after, since the
+// walk's time varies with the machine's load). A read with a budget of its own would end
+// a whole walk later.
+TEST_F(DesktopSearchTest, TheReadHasOnlyWhatTheWalkLeft) {
+  SampleHostProcess crowded;
+  SampleHostOptions options;
+  options.floating = true;
+  options.emptyCommandWindows = 1000;
+  options.history = ResultLines(kFloating, "floating");
+  ASSERT_TRUE(crowded.Start(options)) << crowded.error();
+  const auto timedWalk = [&] {
+    const DWORD start = GetTickCount();
+    EXPECT_EQ(library_(crowded.frame(), 1), kFloating.area);
+    return GetTickCount() - start;
+  };
+  DWORD walks[4] = {timedWalk(), timedWalk(), timedWalk(), 0};
+  // Held back past the call's end, however the walk goes, and not much longer.
+  const DWORD stall =
+      HISTORY_CALL_BUDGET_MS + 3 * std::max({walks[0], walks[1], walks[2]});
+  ASSERT_TRUE(crowded.Stall(stall));
+  const DWORD stalledAt = GetTickCount();
+  const double answer = library_(crowded.frame(), 1);
+  const DWORD ms = GetTickCount() - stalledAt;
+  while (GetTickCount() - stalledAt < stall) Sleep(20);
+  walks[3] = timedWalk();
+  const DWORD quickest = *std::min_element(std::begin(walks), std::end(walks));
+  std::printf("[          ] the walk to the bar and read: %lu, %lu, %lu and %lu ms; with "
+              "the host held back: answered %g after %lu ms\n",
+              static_cast<unsigned long>(walks[0]), static_cast<unsigned long>(walks[1]),
+              static_cast<unsigned long>(walks[2]), static_cast<unsigned long>(walks[3]),
+              answer, static_cast<unsigned long>(ms));
+  EXPECT_EQ(answer, 0.0);
+  EXPECT_LT(ms, HISTORY_CALL_BUDGET_MS + quickest / 2);
 }
 
 }  // namespace

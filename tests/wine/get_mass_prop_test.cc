@@ -17,6 +17,8 @@
 
 #include "host/call_budget.h"
 #include "host/window_names.h"
+#include "testing/caller_floating_point.h"
+#include "testing/test.h"
 #include "testing/windows/mass_prop_library.h"
 #include "testing/windows/own_process_host.h"
 #include "testing/windows/result_lines.h"
@@ -285,6 +287,63 @@ TEST_F(GetMassPropTest, TextArrivesInTheAnsiCodePage) {
     EXPECT_EQ(library_(host_.frame(), c.kind), c.expected) << c.history;
   }
 }
+
+// The pane holds another window ahead of the rich edit, titled with a label and a
+// number: only the history control is read, whatever the other window's class.
+TEST(MassPropLibraryTest, PaneWithAnotherChildBeforeTheHistoryReadsTheHistory) {
+  MassPropLibrary library;
+  ASSERT_TRUE(library.loaded());
+  for (const char* childClass : {"Static", "Edit", "ScrollBar"}) {
+    SCOPED_TRACE(childClass);
+    SampleHostProcess host;
+    SampleHostOptions options;
+    options.paneChild = childClass;
+    options.history = TwoBlocks();
+    ASSERT_TRUE(host.Start(options)) << host.error();
+    // The other window comes first: a lookup of the pane's first child would take it.
+    const HWND pane = GetParent(host.history());
+    ASSERT_NE(FindWindowExA(pane, nullptr, nullptr, nullptr), host.history());
+    EXPECT_EQ(library(host.frame(), 1), kNewest.area);
+    EXPECT_EQ(library(host.frame(), 2), kNewest.centroidX);
+    EXPECT_EQ(library(host.frame(), 4), kNewest.volume);
+  }
+}
+
+#if defined(CALLER_SETTINGS_KNOWN)
+// A whole call across processes under the caller's floating-point settings: each answer
+// is the number the host printed, nothing traps, and the caller gets its settings and
+// its flags back as they were.
+TEST_F(GetMassPropTest, AnswersAndSettingsSurviveTheCallersFloatingPoint) {
+  struct Printed {
+    const char* text;
+    double value;
+  };
+  std::vector<Printed> printed;
+  for (const RoundedTwice& r : kRoundedTwice) printed.push_back({r.text, r.value});
+  for (const FloatingPointEdge& e : kFloatingPointEdges)
+    printed.push_back({e.text, e.value});
+  for (const Printed& p : printed) {
+    SCOPED_TRACE(p.text);
+    ASSERT_TRUE(host_.SetHistory(std::string("Command: AREA\r\nArea = ") + p.text +
+                                 " (printed)\r\nCommand: "));
+    for (const CallerSettings& settings : kCallerSettings) {
+      // Gathered under the caller's settings, reported after them.
+      double answer = 0.0;
+      FloatingPointState before = {}, after = {};
+      {
+        CallerFloatingPoint caller(settings);
+        before = CurrentFloatingPointState();
+        answer = library_(host_.frame(), 1);
+        after = CurrentFloatingPointState();
+      }
+      EXPECT_EQ(Bits(answer), Bits(p.value)) << settings.name << ": answered " << answer;
+      EXPECT_TRUE(after == before)
+          << settings.name << ": " << std::hex << "control " << before.control << " -> "
+          << after.control << ", flags " << before.flags << " -> " << after.flags;
+    }
+  }
+}
+#endif
 
 // Eight threads call while the history changes under them: every answer is one that some
 // history held, and the answers follow the changes (each kind answers from more than one

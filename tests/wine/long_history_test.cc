@@ -222,6 +222,35 @@ TEST_F(LongHistoryTest, ControlWithoutLineMessagesIsCopiedWhole) {
   ExpectAnswers(kNewest, "a history of 200,000 characters");
 }
 
+// The host prints between the length and the copy, as much as a command's output: the
+// newest result answers. A short history that grows past the buffer is read as a long
+// one; a long one that grows past its copy's room (an eighth) is copied once more into a
+// block of the new size; within the room one copy holds it.
+TEST_F(LongHistoryTest, HistoryGrowingBetweenTheLengthAndTheCopy) {
+  struct Case {
+    const char* name;
+    std::size_t length;
+    std::size_t growth;
+  };
+  const Case cases[] = {
+      {"a short history grows past the buffer", 60000, 20000},
+      {"a long history grows past its room", 100000, 40000},
+      {"a long history grows within its room", 200000, 10000},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SampleHostOptions options;
+    options.growOnLength = c.growth;
+    ASSERT_TRUE(host_.Start(options)) << host_.error();
+    ASSERT_TRUE(host_.SetHistory(LongHistory(c.length)));
+    // The result line printed after the first length: "... Area = 1.5 (1)".
+    EXPECT_EQ(library_(host_.frame(), 1), 1.5);
+    // It grew as much as the case says, and prints no more.
+    ASSERT_GE(ReportedLength(), static_cast<LRESULT>(c.length + c.growth));
+    EXPECT_EQ(library_(host_.frame(), 4), kNewest.volume);
+  }
+}
+
 TEST_F(LongHistoryTest, HistoryGrowingWhileThreadsRead) {
   StartHost(false);
   ASSERT_TRUE(host_.SetHistory(LongHistory(200000)));

@@ -204,7 +204,8 @@ TEST(SampleHostTest, HelpListsEveryOptionAndTheWindowNames) {
          {"--title TEXT", "--bar-title TEXT", "--layout docked", "--layout floating",
           "--plain-history", "--keep-line-ends", "--wrap", "--history FILE",
           "--ready-event NAME",
-          "--print-on-length SIZE", "--empty-command-windows N", "--show",
+          "--print-on-length SIZE", "--grow-on-length SIZE", "--empty-command-windows N",
+          "--pane-child CLASS", "--show",
           "\"MassProp Sample Host\"", "\"MassPropSampleFrame\"", HOST_BAR_CLASS,
           HOST_PANE_CLASS, HOST_OUTER_CLASS, HOST_HISTORY_CLASS, "\"Command\""}) {
       // Each option stands at the start of its own description, after two spaces.

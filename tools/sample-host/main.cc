@@ -37,7 +37,8 @@ const char USAGE[] =
     "usage: sample-host [--title TEXT] [--bar-title TEXT] [--layout docked|floating]\n"
     "                   [--plain-history [--keep-line-ends]] [--wrap] [--history FILE]\n"
     "                   [--ready-event NAME]\n"
-    "                   [--print-on-length SIZE] [--empty-command-windows N] [--show]\n"
+    "                   [--print-on-length SIZE] [--grow-on-length SIZE]\n"
+    "                   [--empty-command-windows N] [--pane-child CLASS] [--show]\n"
     "       sample-host --help | -h | -? | /?\n"
     "\n"
     "A host with a command history to try massprop.dll on: it builds the window tree the\n"
@@ -65,9 +66,17 @@ const char USAGE[] =
     "                     each time another thread asks the history for its length, print\n"
     "                     a result line \"... Area = N.5 (N)\" (N = 1, 2, 3...) and drop the\n"
     "                     oldest lines beyond SIZE characters\n"
+    "  --grow-on-length SIZE\n"
+    "                     the first time another thread asks the history for its length,\n"
+    "                     answer it and then, before the next message, print about SIZE\n"
+    "                     characters more: lines without labels and a result line\n"
+    "                     \"... Area = N.5 (N)\"\n"
     "  --empty-command-windows N\n"
     "                     N top-level \"Command\" windows that hold nothing, ahead of the\n"
     "                     others in the window system's order\n"
+    "  --pane-child CLASS a window of the system class CLASS (e.g. Static, Edit,\n"
+    "                     ScrollBar) titled \"Area = 99.5 (pane child)\" in the pane,\n"
+    "                     ahead of the history in the window system's order\n"
     "  --show             show the windows; without it they stay hidden, which the\n"
     "                     library and massprop-query --list do not mind\n"
     "\n"
@@ -93,7 +102,9 @@ struct Options {
   std::string historyFile;
   std::string readyEvent;
   std::string::size_type printLimit = 0;  // 0: no printing on a length message
+  std::string::size_type growBy = 0;      // 0: no growing on a length message
   int emptyCommandWindows = 0;
+  std::string paneChildClass;  // empty: the history is the pane's only child
 };
 
 struct SampleHost {
@@ -105,8 +116,10 @@ struct SampleHost {
   HWND bar = nullptr;
   HWND pane = nullptr;
   HWND history = nullptr;
+  HWND paneChild = nullptr;  // another child of the pane, ahead of the history
   std::string text;  // the history as handed out: ANSI bytes, CR LF line ends unless kept
   std::string::size_type printLimit = 0;
+  std::string::size_type growBy = 0;  // printed once, on the first length message
   unsigned printed = 0;           // result lines printed on length messages
   WNDPROC historyProc = nullptr;  // the control's own procedure, when printing
 };
@@ -145,6 +158,12 @@ bool ParseOptions(int argc, char** argv, Options* options, bool* help) {
       const long long limit = std::atoll(argv[++i]);
       if (limit <= 0) return false;
       options->printLimit = static_cast<std::string::size_type>(limit);
+    } else if (arg == "--grow-on-length" && hasValue) {
+      const long long size = std::atoll(argv[++i]);
+      if (size <= 0) return false;
+      options->growBy = static_cast<std::string::size_type>(size);
+    } else if (arg == "--pane-child" && hasValue) {
+      options->paneChildClass = argv[++i];
     } else if (arg == "--empty-command-windows" && hasValue) {
       options->emptyCommandWindows = std::atoi(argv[++i]);
       if (options->emptyCommandWindows <= 0) return false;
@@ -186,6 +205,13 @@ void AppendToRichEdit(const std::string& bytes) {
 HWND CreateHistoryControl(HINSTANCE instance, HWND pane);
 void FillParent(HWND child, int top);
 
+// The pane's other child, if any, ahead of the history in the window system's order.
+void PutPaneChildFirst() {
+  if (g_host.paneChild)
+    SetWindowPos(g_host.paneChild, HWND_TOP, 0, 0, 0, 0,
+                 SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+}
+
 // |bytes| as the history control hands them out.
 std::string HistoryBytes(const std::string& bytes) {
   return g_host.keepLineEnds ? bytes : NormaliseLineEnds(bytes);
@@ -203,6 +229,7 @@ bool ClearRichEdit(std::string::size_type oldLength) {
   g_host.history = CreateHistoryControl(GetModuleHandleA(nullptr), g_host.pane);
   if (!g_host.history) return false;
   FillParent(g_host.history, 0);
+  PutPaneChildFirst();
   return true;
 }
 
@@ -255,14 +282,35 @@ void PrintResultLine() {
   SendMessageW(g_host.history, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(L""));
 }
 
+// Prints about |size| characters: lines without labels, then the next result line.
+void PrintLines(std::string::size_type size) {
+  const std::string line = ResultLine(++g_host.printed);
+  std::string added;
+  while (added.size() + line.size() < size) added += "Command: REGEN\r\n";
+  added += line;
+  g_host.text += added;
+  if (g_host.plainHistory) {
+    SetPlainHistoryText(g_host.history, g_host.text);
+    return;
+  }
+  AppendToRichEdit(added);
+}
+
 // The history control's procedure while the host prints on length messages.
 LRESULT CALLBACK PrintingHistoryProc(HWND hwnd, UINT message, WPARAM wParam,
                                      LPARAM lParam) {
-  if (message == WM_GETTEXTLENGTH && InSendMessage())
-    PostMessageA(g_host.frame, PRINT_RESULT_LINE, 0, 0);
-  return IsWindowUnicode(hwnd)
-             ? CallWindowProcW(g_host.historyProc, hwnd, message, wParam, lParam)
-             : CallWindowProcA(g_host.historyProc, hwnd, message, wParam, lParam);
+  const bool asked = message == WM_GETTEXTLENGTH && InSendMessage();
+  if (asked && g_host.printLimit > 0) PostMessageA(g_host.frame, PRINT_RESULT_LINE, 0, 0);
+  const LRESULT answer =
+      IsWindowUnicode(hwnd)
+          ? CallWindowProcW(g_host.historyProc, hwnd, message, wParam, lParam)
+          : CallWindowProcA(g_host.historyProc, hwnd, message, wParam, lParam);
+  // Grown after the answer, before the asking thread's next message can arrive.
+  if (asked && g_host.growBy > 0) {
+    PrintLines(g_host.growBy);
+    g_host.growBy = 0;
+  }
+  return answer;
 }
 
 // Puts PrintingHistoryProc in front of the control's own procedure, in the control's own
@@ -342,7 +390,7 @@ HWND CreateHistoryControl(HINSTANCE instance, HWND pane) {
                   : CreateWindowExW(WS_EX_CLIENTEDGE, L"RichEdit20W", L"", style, 0, 0, 10,
                                     10, pane, nullptr, instance, nullptr);
   if (!hwnd) return nullptr;
-  if (g_host.printLimit > 0) PrintOnLengthMessages(hwnd);
+  if (g_host.printLimit > 0 || g_host.growBy > 0) PrintOnLengthMessages(hwnd);
   if (g_host.plainHistory) return hwnd;
   SendMessageW(hwnd, EM_EXLIMITTEXT, 0, HISTORY_TEXT_LIMIT);
   // No undo: a history is only ever replaced or added to, never edited.
@@ -389,6 +437,13 @@ bool CreateWindowTree(HINSTANCE instance, const Options& options) {
                            : nullptr;
   g_host.history = g_host.pane ? CreateHistoryControl(instance, g_host.pane) : nullptr;
   if (!g_host.history) return false;
+  if (!options.paneChildClass.empty()) {
+    g_host.paneChild = CreateWindowExA(0, options.paneChildClass.c_str(),
+                                       "Area = 99.5 (pane child)", WS_CHILD, 0, 0, 10, 10,
+                                       g_host.pane, nullptr, instance, nullptr);
+    if (!g_host.paneChild) return false;
+    PutPaneChildFirst();
+  }
 
   // The docked bar takes the lower part of the frame, as a command line does.
   FillParent(g_host.bar, options.floating ? 0 : 280);
@@ -429,6 +484,7 @@ int main(int argc, char** argv) {
   g_host.keepLineEnds = options.plainHistory && options.keepLineEnds;
   g_host.wrap = options.wrap;
   g_host.printLimit = options.printLimit;
+  g_host.growBy = options.growBy;
   const HINSTANCE instance = GetModuleHandleA(nullptr);
   if (!CreateWindowTree(instance, options)) {
     std::fprintf(stderr, "sample-host: cannot create its windows (error %lu)\n",
