@@ -154,7 +154,9 @@ bool SampleHostProcess::AppendHistory(const std::string& bytes) {
 }
 
 bool SampleHostProcess::Stall(DWORD ms) const {
-  return frame_ && PostMessageA(frame_, SAMPLE_HOST_STALL, ms, 0);
+  DWORD_PTR answer = 0;
+  return frame_ && SendMessageTimeoutA(frame_, SAMPLE_HOST_STALL, ms, 0, SMTO_NORMAL,
+                                       kCopyDataTimeoutMs, &answer) != 0;
 }
 
 bool SampleHostProcess::Stop(DWORD timeoutMs) {
