@@ -1,5 +1,6 @@
 #include "testing/windows/run_program.h"
 
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -30,6 +31,13 @@ struct Pipe {
   }
 };
 
+// A run that did not end by itself says why in the test's output, where a failed check of
+// |finished| alone would not: a program that never started, or one that overran.
+void Report(const std::wstring& commandLine, const char* what) {
+  std::printf("[          ] RunProgram: %ls: %s\n", commandLine.c_str(), what);
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 std::wstring QuoteArgument(const std::wstring& text) {
@@ -56,8 +64,10 @@ ProgramRun RunProgram(const std::wstring& commandLine, DWORD timeoutMs,
   line.push_back(L'\0');
   if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
                       nullptr, workingFolder.empty() ? nullptr : workingFolder.c_str(),
-                      &startup, &process))
+                      &startup, &process)) {
+    Report(commandLine, ("not started: " + ErrorText(GetLastError())).c_str());
     return run;
+  }
   run.started = true;
   const UniqueHandle child(process.hProcess);
   CloseHandle(process.hThread);
@@ -68,10 +78,16 @@ ProgramRun RunProgram(const std::wstring& commandLine, DWORD timeoutMs,
   // a child that hangs still meets the time limit.
   std::thread outputReader(Drain, out.read.get(), &run.output);
   std::thread errorReader(Drain, err.read.get(), &run.errors);
-  if (WaitForSingleObject(child.get(), timeoutMs) == WAIT_OBJECT_0) {
+  const ULONGLONG start = GetTickCount64();
+  const DWORD waited = WaitForSingleObject(child.get(), timeoutMs);
+  if (waited == WAIT_OBJECT_0) {
     run.finished = true;
     GetExitCodeProcess(child.get(), &run.exitCode);
   } else {
+    const std::string why = waited == WAIT_TIMEOUT ? "timed out" : ErrorText(GetLastError());
+    Report(commandLine, ("terminated after " + std::to_string(GetTickCount64() - start) +
+                         " ms of the " + std::to_string(timeoutMs) + " allowed (the wait " +
+                         why + ")").c_str());
     TerminateProcess(child.get(), 1);
     WaitForSingleObject(child.get(), INFINITE);
   }
