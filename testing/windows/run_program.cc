@@ -31,6 +31,11 @@ struct Pipe {
   }
 };
 
+// Under a heavy load Wine now and then fails to start a program that is there, with
+// ERROR_INTERNAL_ERROR (once in 6 rounds of the suite at a load average of 136): such a
+// start is tried again.
+constexpr int kStartAttempts = 3;
+
 // A run that did not end by itself says why in the test's output, where a failed check of
 // |finished| alone would not: a program that never started, or one that overran.
 void Report(const std::wstring& commandLine, const char* what) {
@@ -59,16 +64,19 @@ ProgramRun RunProgram(const std::wstring& commandLine, DWORD timeoutMs,
   startup.hStdOutput = out.write.get();
   startup.hStdError = err.write.get();
   PROCESS_INFORMATION process = {};
-  // CreateProcessW may write into the command line, so it gets a copy of its own.
-  std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
-  line.push_back(L'\0');
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                      nullptr, workingFolder.empty() ? nullptr : workingFolder.c_str(),
-                      &startup, &process)) {
-    Report(commandLine, ("not started: " + ErrorText(GetLastError())).c_str());
-    return run;
+  for (int attempt = 1;; ++attempt) {
+    // CreateProcessW may write into the command line, so it gets a copy of its own.
+    std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
+    line.push_back(L'\0');
+    run.started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
+                                 CREATE_NO_WINDOW, nullptr,
+                                 workingFolder.empty() ? nullptr : workingFolder.c_str(),
+                                 &startup, &process) != 0;
+    if (run.started) break;
+    const DWORD error = GetLastError();
+    Report(commandLine, ("not started: " + ErrorText(error)).c_str());
+    if (error != ERROR_INTERNAL_ERROR || attempt == kStartAttempts) return run;
   }
-  run.started = true;
   const UniqueHandle child(process.hProcess);
   CloseHandle(process.hThread);
   out.write.reset();
