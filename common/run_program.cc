@@ -1,5 +1,6 @@
 #include "common/run_program.h"
 
+#include <cstdio>
 #include <thread>
 #include <vector>
 
@@ -30,6 +31,18 @@ struct Pipe {
   }
 };
 
+// Under a heavy load Wine now and then fails to start a program that is there, with
+// ERROR_INTERNAL_ERROR (once in 6 rounds of the suite at a load average of 136): such a
+// start is tried again.
+constexpr int kStartAttempts = 3;
+
+// A run that did not end by itself says why in the test's output, where a failed check of
+// |finished| alone would not: a program that never started, or one that overran.
+void Report(const std::wstring& commandLine, const char* what) {
+  std::printf("[          ] RunProgram: %ls: %s\n", commandLine.c_str(), what);
+  std::fflush(stdout);
+}
+
 }  // namespace
 
 std::wstring QuoteArgument(const std::wstring& text) {
@@ -51,14 +64,19 @@ ProgramRun RunProgram(const std::wstring& commandLine, DWORD timeoutMs,
   startup.hStdOutput = out.write.get();
   startup.hStdError = err.write.get();
   PROCESS_INFORMATION process = {};
-  // CreateProcessW may write into the command line, so it gets a copy of its own.
-  std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
-  line.push_back(L'\0');
-  if (!CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
-                      nullptr, workingFolder.empty() ? nullptr : workingFolder.c_str(),
-                      &startup, &process))
-    return run;
-  run.started = true;
+  for (int attempt = 1;; ++attempt) {
+    // CreateProcessW may write into the command line, so it gets a copy of its own.
+    std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
+    line.push_back(L'\0');
+    run.started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
+                                 CREATE_NO_WINDOW, nullptr,
+                                 workingFolder.empty() ? nullptr : workingFolder.c_str(),
+                                 &startup, &process) != 0;
+    if (run.started) break;
+    const DWORD error = GetLastError();
+    Report(commandLine, ("not started: " + ErrorText(error)).c_str());
+    if (error != ERROR_INTERNAL_ERROR || attempt == kStartAttempts) return run;
+  }
   const UniqueHandle child(process.hProcess);
   CloseHandle(process.hThread);
   out.write.reset();
@@ -68,10 +86,16 @@ ProgramRun RunProgram(const std::wstring& commandLine, DWORD timeoutMs,
   // a child that hangs still meets the time limit.
   std::thread outputReader(Drain, out.read.get(), &run.output);
   std::thread errorReader(Drain, err.read.get(), &run.errors);
-  if (WaitForSingleObject(child.get(), timeoutMs) == WAIT_OBJECT_0) {
+  const ULONGLONG start = GetTickCount64();
+  const DWORD waited = WaitForSingleObject(child.get(), timeoutMs);
+  if (waited == WAIT_OBJECT_0) {
     run.finished = true;
     GetExitCodeProcess(child.get(), &run.exitCode);
   } else {
+    const std::string why = waited == WAIT_TIMEOUT ? "timed out" : ErrorText(GetLastError());
+    Report(commandLine, ("terminated after " + std::to_string(GetTickCount64() - start) +
+                         " ms of the " + std::to_string(timeoutMs) + " allowed (the wait " +
+                         why + ")").c_str());
     TerminateProcess(child.get(), 1);
     WaitForSingleObject(child.get(), INFINITE);
   }

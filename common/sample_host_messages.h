@@ -7,8 +7,8 @@
 /// history, or are appended to it.
 constexpr unsigned long SAMPLE_HOST_REPLACE_HISTORY = 1;
 constexpr unsigned long SAMPLE_HOST_APPEND_HISTORY = 2;
-/// Posted to the main frame (WM_APP + 1): the host stops handling messages for wParam
-/// milliseconds.
+/// Sent to the main frame (WM_APP + 1): the host answers at once, then stops handling
+/// messages for wParam milliseconds.
 constexpr unsigned int SAMPLE_HOST_STALL = 0x8000 + 1;
 
 #endif  // MASSPROP_COMMON_SAMPLE_HOST_MESSAGES_H_

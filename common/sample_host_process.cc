@@ -22,8 +22,12 @@ namespace {
 // Starting a Wine process can take seconds on a loaded machine, and a host that makes
 // 1,000 windows first more than a minute.
 constexpr DWORD READY_TIMEOUT_MS = 180000;
-// Setting a history of millions of characters takes the host a while.
-constexpr UINT COPY_DATA_TIMEOUT_MS = 60000;
+// Setting a history of millions of characters takes the host a while: more than a minute
+// at a load average of 136.
+constexpr UINT COPY_DATA_TIMEOUT_MS = 180000;
+// Wine's start of a program that is there fails now and then under a heavy load, with
+// ERROR_INTERNAL_ERROR (see RunProgram): such a start is tried again.
+constexpr int START_ATTEMPTS = 3;
 
 // A name no other host of this or any other test process bears.
 std::string UniqueName(const char* prefix) {
@@ -100,10 +104,17 @@ bool SampleHostProcess::Start(const SampleHostOptions& options) {
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info = {};
-  // CreateProcessA may write into the command line, hence a writable copy.
-  if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr,
-                      nullptr, &startup, &info)) {
-    return Fail("cannot start " + commandLine);
+  for (int attempt = 1;; ++attempt) {
+    // CreateProcessA may write into the command line, hence a writable copy.
+    std::string line = commandLine;
+    if (CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
+                       &startup, &info)) {
+      break;
+    }
+    const DWORD error = GetLastError();
+    if (error != ERROR_INTERNAL_ERROR || attempt == kStartAttempts) {
+      return Fail("cannot start " + commandLine + ": " + ErrorText(error));
+    }
   }
   CloseHandle(info.hThread);
   process_ = info.hProcess;
@@ -158,7 +169,9 @@ bool SampleHostProcess::AppendHistory(const std::string& bytes) {
 }
 
 bool SampleHostProcess::Stall(DWORD ms) const {
-  return frame_ && PostMessageA(frame_, SAMPLE_HOST_STALL, ms, 0);
+  DWORD_PTR answer = 0;
+  return frame_ && SendMessageTimeoutA(frame_, SAMPLE_HOST_STALL, ms, 0, SMTO_NORMAL,
+                                       kCopyDataTimeoutMs, &answer) != 0;
 }
 
 bool SampleHostProcess::Stop(DWORD timeoutMs) {

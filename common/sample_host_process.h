@@ -68,8 +68,9 @@ class SampleHostProcess {
   /// Adds |bytes| at the end of the history; false when the host did not take them.
   bool AppendHistory(const std::string& bytes);
 
-  /// Makes the host's user-interface thread stop handling messages for |ms| from now on;
-  /// returns at once.
+  /// Makes the host's user-interface thread stop handling messages for |ms|; returns once
+  /// it has begun to, however long a loaded machine keeps the host from getting the
+  /// message. False when the host did not answer.
   bool Stall(DWORD ms) const;
 
   /// Asks the host to close (WM_CLOSE to the frame) and waits up to |timeoutMs|, then

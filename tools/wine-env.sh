@@ -173,8 +173,10 @@ wine_display() {
   fi
 }
 
+# Only while it runs: the number of an Xvfb that ended may be another process's by now.
 wine_display_end() {
-  [ -n "${wine_xvfb_pid:-}" ] && kill "$wine_xvfb_pid" 2>/dev/null
+  [ -n "${wine_xvfb_pid:-}" ] && [[ " $(jobs -pr | tr '\n' ' ') " == *" $wine_xvfb_pid "* ]] &&
+    kill "$wine_xvfb_pid" 2>/dev/null
   wine_xvfb_pid=
   return 0
 }

@@ -29,12 +29,15 @@ OwnProcessHost::~OwnProcessHost() {
 }
 
 bool OwnProcessHost::Stall(DWORD ms) const {
-  return frame_ && PostMessageA(frame_, kStallOwnHost, ms, 0);
+  DWORD_PTR answer = 0;
+  return frame_ &&
+         SendMessageTimeoutA(frame_, kStallOwnHost, ms, 0, SMTO_NORMAL, INFINITE, &answer) != 0;
 }
 
 LRESULT CALLBACK OwnProcessHost::FrameProc(HWND hwnd, UINT msg, WPARAM wParam,
                                            LPARAM lParam) {
   if (msg == kStallOwnHost) {
+    ReplyMessage(0);  // the sender goes on once the stall has begun
     Sleep(static_cast<DWORD>(wParam));
     return 0;
   }

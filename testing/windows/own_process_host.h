@@ -20,7 +20,7 @@ class OwnProcessHost {
   /// The window to pass to GetMassProp; null when the host could not be made.
   HWND frame() const { return frame_; }
   HWND history() const { return history_; }
-  /// The host's thread stops handling messages for |ms| from now on; returns at once.
+  /// The host's thread stops handling messages for |ms|; returns once it has begun to.
   bool Stall(DWORD ms) const;
   /// The next WM_GETTEXT that another thread sends waits |ms| before it is answered.
   void HoldNextText(DWORD ms) { holdNextTextMs_ = ms; }

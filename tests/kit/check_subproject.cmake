@@ -1,8 +1,9 @@
 # cmake -DSOURCE=... -DWORK=... -DTRIPLE=... -DPROCESSOR=i686|x86_64
 #       -DDLL_BASE=massprop|massprop64 -DCALLER=... -DCONSUMER=... -DTOOLCHAIN=...
 #       -P check_subproject.cmake
-# The source tree SOURCE as another project's build takes it in: its files (those git
-# tracks or would, changes included) committed to a git repository of their own in WORK,
+# The source tree SOURCE as another project's build takes it in: its files (in a git
+# checkout those git tracks or would, changes included; in a tree unpacked from a source
+# archive every file but build/) committed to a git repository of their own in WORK,
 # which the consumer project CONSUMER adds with FetchContent, configured with a toolchain
 # file of its own for TRIPLE (the template TOOLCHAIN, filled in), built and installed. Checks that configuring warns of
 # nothing, that the build makes the consumer and the DLL of its bitness, beside it, and
@@ -11,11 +12,27 @@
 file(REMOVE_RECURSE ${WORK})
 set(repo ${WORK}/massprop.git)
 file(MAKE_DIRECTORY ${repo})
-execute_process(
-  COMMAND git -C ${SOURCE} ls-files -z --cached --others --exclude-standard
-  COMMAND tar -C ${SOURCE} --null --files-from=- --ignore-failed-read -cf -
-  COMMAND tar -C ${repo} -xf -
-  COMMAND_ERROR_IS_FATAL ANY)
+# A tree unpacked inside another checkout is no checkout of its own: git would answer
+# for the outer one.
+execute_process(COMMAND git -C ${SOURCE} rev-parse --show-toplevel
+                RESULT_VARIABLE no_git OUTPUT_VARIABLE toplevel
+                OUTPUT_STRIP_TRAILING_WHITESPACE ERROR_QUIET)
+file(REAL_PATH ${SOURCE} source)
+if(NOT no_git AND EXISTS "${toplevel}")
+  file(REAL_PATH ${toplevel} toplevel)
+endif()
+if(NOT no_git AND toplevel STREQUAL source)
+  execute_process(
+    COMMAND git -C ${SOURCE} ls-files -z --cached --others --exclude-standard
+    COMMAND tar -C ${SOURCE} --null --files-from=- --ignore-failed-read -cf -
+    COMMAND tar -C ${repo} -xf -
+    COMMAND_ERROR_IS_FATAL ANY)
+else()
+  execute_process(
+    COMMAND tar -C ${SOURCE} --exclude=./build -cf - .
+    COMMAND tar -C ${repo} -xf -
+    COMMAND_ERROR_IS_FATAL ANY)
+endif()
 foreach(step "init -q -b main" "add -A" "commit -q -m sources")
   separate_arguments(args UNIX_COMMAND "${step}")
   execute_process(COMMAND git -c core.autocrlf=false -c commit.gpgsign=false

@@ -161,22 +161,25 @@ TEST_F(BoundedReadTest, HungHostCostsACallTheRetryNotTheBudget) {
 }
 
 // The 8-bit WM_GETTEXT (the form the text comes in) gives up at its timeout too; the
-// 8-bit WM_GETTEXTLENGTH would not.
+// 8-bit WM_GETTEXTLENGTH would not. A send that waited for the host would take the
+// stall's whole length: the limit lies a timeout short of that, which leaves a loaded
+// machine a second of slack.
 TEST_F(BoundedReadTest, EightBitTextMessageHonoursItsTimeout) {
+  constexpr DWORD kTimeoutMs = 1000;
+  constexpr DWORD kStallMs = 4 * kTimeoutMs;
   ASSERT_TRUE(host_.SetHistory(ResultLines(kNewest, "newest")));
-  ASSERT_TRUE(host_.Stall(4000));
-  Sleep(100);
+  ASSERT_TRUE(host_.Stall(kStallMs));  // returns once the host sleeps
   char text[256] = {};
   DWORD_PTR copied = 0;
   const DWORD start = GetTickCount();
-  const LRESULT sent =
-      SendMessageTimeoutA(host_.history(), WM_GETTEXT, sizeof text,
-                          reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG, 1000, &copied);
+  const LRESULT sent = SendMessageTimeoutA(host_.history(), WM_GETTEXT, sizeof text,
+                                           reinterpret_cast<LPARAM>(text), SMTO_ABORTIFHUNG,
+                                           kTimeoutMs, &copied);
   const DWORD ms = GetTickCount() - start;
   EXPECT_EQ(sent, 0);
-  EXPECT_GE(ms, 900u);
-  EXPECT_LE(ms, 2000u);
-  Sleep(4000);
+  EXPECT_GE(ms, kTimeoutMs - 100);
+  EXPECT_LE(ms, kStallMs - kTimeoutMs);
+  Sleep(kStallMs);
 }
 
 TEST_F(BoundedReadTest, ShortHistoryEndingInItsNumberKeepsItsLastCharacter) {

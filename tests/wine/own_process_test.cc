@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "host/call_budget.h"
 #include "testing/windows/mass_prop_library.h"
 #include "testing/windows/own_process_host.h"
 #include "testing/windows/result_lines.h"
@@ -317,7 +318,8 @@ TEST_F(OwnProcessTest, PolledLaggingControlLeavesNoCopyBehind) {
   for (int i = 0; i < 3; ++i) ASSERT_EQ(Area(0), PropsOf(0).area);
   const HeapUse before = MeasureProcessHeap(copy);
   constexpr int kCallers = 4;
-  hosts_[0]->HoldNextText(6000);
+  constexpr DWORD kHoldMs = 6000;  // past the budget
+  hosts_[0]->HoldNextText(kHoldMs);
   struct Poll {
     int calls = 0;
     int answered = 0;
@@ -361,8 +363,11 @@ TEST_F(OwnProcessTest, PolledLaggingControlLeavesNoCopyBehind) {
   std::fflush(stdout);
   EXPECT_EQ(all.wrong, 0);
   EXPECT_GT(all.answered, 0);
-  EXPECT_GE(all.slowestMs, 5900u);  // the held call waited for its text
-  EXPECT_LE(all.slowestMs, 7000u);
+  // The held call waited for its text, and no call for more than a held text and what
+  // one call may spend on its messages besides; the rest of that budget is the slack
+  // that a loaded machine needs (the held call took up to 8.5 s at a load of 70).
+  EXPECT_GE(all.slowestMs, kHoldMs - 100);
+  EXPECT_LE(all.slowestMs, kHoldMs + HISTORY_CALL_BUDGET_MS);
   EXPECT_LE(all.mostCopies, kCallers);
   EXPECT_EQ(after.ofSize, before.ofSize);
   EXPECT_LE(after.busy, before.busy + 4096);

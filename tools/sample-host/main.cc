@@ -346,6 +346,8 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
       return ShowHistory(replace, oldLength, added) ? TRUE : FALSE;
     }
     case SAMPLE_HOST_STALL:
+      // The sender learns that the stall has begun; what it sends next waits.
+      ReplyMessage(0);
       Sleep(static_cast<DWORD>(wParam));
       return 0;
     case PRINT_RESULT_LINE:
