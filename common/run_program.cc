@@ -34,7 +34,7 @@ struct Pipe {
 // Under a heavy load Wine now and then fails to start a program that is there, with
 // ERROR_INTERNAL_ERROR (once in 6 rounds of the suite at a load average of 136): such a
 // start is tried again.
-constexpr int kStartAttempts = 3;
+constexpr int START_ATTEMPTS = 3;
 
 // A run that did not end by itself says why in the test's output, where a failed check of
 // |finished| alone would not: a program that never started, or one that overran.
@@ -75,7 +75,7 @@ ProgramRun RunProgram(const std::wstring& commandLine, DWORD timeoutMs,
     if (run.started) break;
     const DWORD error = GetLastError();
     Report(commandLine, ("not started: " + ErrorText(error)).c_str());
-    if (error != ERROR_INTERNAL_ERROR || attempt == kStartAttempts) return run;
+    if (error != ERROR_INTERNAL_ERROR || attempt == START_ATTEMPTS) return run;
   }
   const UniqueHandle child(process.hProcess);
   CloseHandle(process.hThread);

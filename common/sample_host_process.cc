@@ -112,7 +112,7 @@ bool SampleHostProcess::Start(const SampleHostOptions& options) {
       break;
     }
     const DWORD error = GetLastError();
-    if (error != ERROR_INTERNAL_ERROR || attempt == kStartAttempts) {
+    if (error != ERROR_INTERNAL_ERROR || attempt == START_ATTEMPTS) {
       return Fail("cannot start " + commandLine + ": " + ErrorText(error));
     }
   }
@@ -171,7 +171,7 @@ bool SampleHostProcess::AppendHistory(const std::string& bytes) {
 bool SampleHostProcess::Stall(DWORD ms) const {
   DWORD_PTR answer = 0;
   return frame_ && SendMessageTimeoutA(frame_, SAMPLE_HOST_STALL, ms, 0, SMTO_NORMAL,
-                                       kCopyDataTimeoutMs, &answer) != 0;
+                                       COPY_DATA_TIMEOUT_MS, &answer) != 0;
 }
 
 bool SampleHostProcess::Stop(DWORD timeoutMs) {
