@@ -68,10 +68,10 @@ ProgramRun RunProgram(const std::wstring& commandLine, DWORD timeoutMs,
     // CreateProcessW may write into the command line, so it gets a copy of its own.
     std::vector<wchar_t> line(commandLine.begin(), commandLine.end());
     line.push_back(L'\0');
-    run.started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE,
-                                 CREATE_NO_WINDOW, nullptr,
-                                 workingFolder.empty() ? nullptr : workingFolder.c_str(),
-                                 &startup, &process) != 0;
+    run.started =
+        CreateProcessW(nullptr, line.data(), nullptr, nullptr, TRUE, CREATE_NO_WINDOW,
+                       nullptr, workingFolder.empty() ? nullptr : workingFolder.c_str(),
+                       &startup, &process) != 0;
     if (run.started) break;
     const DWORD error = GetLastError();
     Report(commandLine, ("not started: " + ErrorText(error)).c_str());
@@ -92,10 +92,12 @@ ProgramRun RunProgram(const std::wstring& commandLine, DWORD timeoutMs,
     run.finished = true;
     GetExitCodeProcess(child.get(), &run.exitCode);
   } else {
-    const std::string why = waited == WAIT_TIMEOUT ? "timed out" : ErrorText(GetLastError());
-    Report(commandLine, ("terminated after " + std::to_string(GetTickCount64() - start) +
-                         " ms of the " + std::to_string(timeoutMs) + " allowed (the wait " +
-                         why + ")").c_str());
+    const std::string why =
+        waited == WAIT_TIMEOUT ? "timed out" : ErrorText(GetLastError());
+    Report(commandLine,
+           ("terminated after " + std::to_string(GetTickCount64() - start) + " ms of the " +
+            std::to_string(timeoutMs) + " allowed (the wait " + why + ")")
+               .c_str());
     TerminateProcess(child.get(), 1);
     WaitForSingleObject(child.get(), INFINITE);
   }

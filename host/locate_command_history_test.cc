@@ -184,8 +184,8 @@ TEST_F(LocateCommandHistoryTest, HandleThatNamesNoWindowHasNoHostToFollow) {
     SCOPED_TRACE(reinterpret_cast<intptr_t>(hwnd));
     standin::ClearLog();
     EXPECT_EQ(LocateCommandHistory(hwnd), nullptr);
-    EXPECT_EQ(Lookups(),
-              hwnd == kMessageOnly ? std::vector<Lookup>() : std::vector<Lookup>{Bar(hwnd)});
+    EXPECT_EQ(Lookups(), hwnd == kMessageOnly ? std::vector<Lookup>()
+                                              : std::vector<Lookup>{Bar(hwnd)});
   }
 }
 

@@ -21,7 +21,7 @@ struct ReadReport {
   LRESULT reportedChars = 0;  // the wide WM_GETTEXTLENGTH; -1 when unanswered
   Way way = Way::kWhole;
   unsigned long long copyBytes = 0;  // the whole copy's block
-  bool grew = false;       // the text outgrew the copy's room: the length was asked again
+  bool grew = false;  // the text outgrew the copy's room: the length was asked again
   /// Why a history was not read; kNone when it was (or needed no text).
   enum class Failure {
     kNone,

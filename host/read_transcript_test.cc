@@ -505,8 +505,8 @@ TEST_F(ReadTranscriptTest, ControlOfTheCallersOwnProcessIsHandedABlockOfTheCalls
   struct Case {
     const char* name;
     DWORD thread;
-    bool hung;         // the length goes unanswered
-    DWORD textMs;      // the control takes this long over its text
+    bool hung;     // the length goes unanswered
+    DWORD textMs;  // the control takes this long over its text
     std::string text;
     bool answers;
   };
@@ -741,8 +741,8 @@ TEST_F(ReadTranscriptTest, HistoryChangingBetweenTheMessagesIsNeverCut) {
 TEST_F(ReadTranscriptTest, LengthAboveTheCopyBoundIsNotBelieved) {
   std::vector<LRESULT> lengths = {30000000, 200000000, 1073741823, 0x7FFFFFFF};
   if (sizeof(LRESULT) == 8) {
-    for (const unsigned long long wide :
-         {0x80000000ull, 0x71c71c71c71c7ff6ull, 0x7fffffffffffffffull, 0x7ffffffffffffff0ull}) {
+    for (const unsigned long long wide : {0x80000000ull, 0x71c71c71c71c7ff6ull,
+                                          0x7fffffffffffffffull, 0x7ffffffffffffff0ull}) {
       lengths.push_back(static_cast<LRESULT>(wide));
     }
   }

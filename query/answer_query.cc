@@ -42,10 +42,10 @@ StackBounds ThreadStackBounds() {
   // name, so that the DLL loads on older systems too.
   using Limits = void(WINAPI*)(PULONG_PTR low, PULONG_PTR high);
   const HMODULE kernel = GetModuleHandleA("kernel32.dll");
-  const auto limits =
-      kernel == nullptr ? nullptr
-                        : reinterpret_cast<Limits>(reinterpret_cast<void*>(
-                              GetProcAddress(kernel, "GetCurrentThreadStackLimits")));
+  const auto limits = kernel == nullptr
+                          ? nullptr
+                          : reinterpret_cast<Limits>(reinterpret_cast<void*>(
+                                GetProcAddress(kernel, "GetCurrentThreadStackLimits")));
   StackBounds bounds = {0, 0};
   if (limits != nullptr) {
     limits(&bounds.low, &bounds.high);
@@ -73,8 +73,8 @@ size_t StackRoom() {
 
 // Why a query answered as it did, as the codes GetMassProp leaves for its caller: the
 // kind, then the window, then the read, then what the text held.
-DWORD WhyAnswered(const HistoryLookup& lookup, const ReadReport& read,
-                  ValueText valueText, const char* numberText) {
+DWORD WhyAnswered(const HistoryLookup& lookup, const ReadReport& read, ValueText valueText,
+                  const char* numberText) {
   if (valueText == ValueText::kNoKind) return ERROR_INVALID_PARAMETER;
   // A fixed answer holds whatever the host did.
   if (valueText == ValueText::kFixed) return ERROR_SUCCESS;
@@ -127,8 +127,8 @@ QueryAnswer Answer(const HistoryLookup& lookup, uint32_t kind, CallBudget* budge
     trace->label = label != nullptr ? FindLastSubstring(text, label, length) : -1;
     const int32_t after =
         trace->label >= 0 ? trace->label + static_cast<int32_t>(std::strlen(label)) : -1;
-    trace->skipped = after >= 0 && after < length ? static_cast<unsigned char>(text[after])
-                                                  : -1;
+    trace->skipped =
+        after >= 0 && after < length ? static_cast<unsigned char>(text[after]) : -1;
     std::memcpy(trace->numberText, numberText, sizeof numberText);
     trace->answer = answer.value;
     trace->lastError = answer.lastError;

@@ -66,8 +66,8 @@ TEST_F(GetMassPropTest, EveryMessageToTheHostIsBoundedAndAbortsIfHung) {
       SCOPED_TRACE(std::string(floating ? "floating" : "docked") + ", kind " +
                    std::to_string(kind));
       standin::Reset();
-      const hosttree::HostWindows host =
-          floating ? hosttree::AddFloatingHost(kHistory) : hosttree::AddDockedHost(kHistory);
+      const hosttree::HostWindows host = floating ? hosttree::AddFloatingHost(kHistory)
+                                                  : hosttree::AddDockedHost(kHistory);
       GetMassProp(host.frame, kind);
       const std::vector<standin::Call> sends = hosttree::Sends();
       ASSERT_EQ(sends.size(), 2u);
@@ -156,8 +156,8 @@ TEST_F(GetMassPropTest, LongHistoryAnswersAsItsNewestBytesWould) {
       // The older labels lie 90,000 bytes back, out of reach; only the volume is near.
       {"no area label in the newest 65,000 bytes",
        older + quiet + quiet + quiet + "Volume = 9 (n)", 0, 0.0, 0.0, 9.0},
-      {"last ( before the newest label", older + "(\r\nArea = 7.25\r\nCommand: ", 0, 7.25, n,
-       n},
+      {"last ( before the newest label", older + "(\r\nArea = 7.25\r\nCommand: ", 0, 7.25,
+       n, n},
       {"history ends in its number", older + "Area = 77", 0, 77.0, n, n},
       // 90 digits run past what the number text holds: no answer rather than a wrong one.
       {"newest number past the cut", older + "Area = " + std::string(90, '1'), 0, 0.0, n,
@@ -190,7 +190,8 @@ TEST_F(GetMassPropTest, LittleStackLeftPutsTheTranscriptIntoAHeapBlock) {
     const char* name;
     size_t stackRoom;
     bool stackKnown;
-    bool limitsExported;  // GetCurrentThreadStackLimits; else the thread's information block
+    bool
+        limitsExported;  // GetCurrentThreadStackLimits; else the thread's information block
     bool failAllocations;
     DWORD process;  // and thread, of the host's windows
     DWORD thread;
@@ -203,16 +204,16 @@ TEST_F(GetMassPropTest, LittleStackLeftPutsTheTranscriptIntoAHeapBlock) {
   const size_t heap = TRANSCRIPT_CAPACITY;
   const Case cases[] = {
       {"room", 1 << 20, true, true, false, host, hostThread, 0},
-      {"room, as the information block says", 1 << 20, true, false, false, host,
-       hostThread, 0},
+      {"room, as the information block says", 1 << 20, true, false, false, host, hostThread,
+       0},
       {"90 KB left", 90 * 1024, true, true, false, host, hostThread, 0},
       {"80 KB left", 80 * 1024, true, true, false, host, hostThread, heap},
       {"80 KB left, as the information block says", 80 * 1024, true, false, false, host,
        hostThread, heap},
-      {"a stack the system does not know of", 1 << 20, false, true, false, host,
+      {"a stack the system does not know of", 1 << 20, false, true, false, host, hostThread,
+       heap},
+      {"a stack the information block does not know of", 1 << 20, false, false, false, host,
        hostThread, heap},
-      {"a stack the information block does not know of", 1 << 20, false, false, false,
-       host, hostThread, heap},
       {"24 KB left, no block", 24 * 1024, true, true, true, host, hostThread, 0},
       {"another thread of ours", 1 << 20, true, true, false, ours, caller + 1, heap},
       {"the calling thread", 1 << 20, true, true, false, ours, caller, 0},

@@ -52,7 +52,8 @@ static void PrintAnswer(const char* what, PFN_GETMASSPROP getMassProp, HWND host
   length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL,
                           code, 0, text, sizeof text, NULL);
   while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r')) --length;
-  printf("%s %.17g (error %lu: %.*s)\n", what, answer, (unsigned long)code, (int)length, text);
+  printf("%s %.17g (error %lu: %.*s)\n", what, answer, (unsigned long)code, (int)length,
+         text);
 }
 
 int main(int argc, char** argv) {
@@ -85,8 +86,9 @@ int main(int argc, char** argv) {
   strcpy(file + 1, MASSPROP_DLL_NAME);
   library = LoadLibraryA(path);
   /* The cast through void (*)(void) keeps GCC's -Wcast-function-type quiet. */
-  getMassProp = library ? (PFN_GETMASSPROP)(void (*)(void))GetProcAddress(library, "GetMassProp")
-                        : NULL;
+  getMassProp =
+      library ? (PFN_GETMASSPROP)(void (*)(void))GetProcAddress(library, "GetMassProp")
+              : NULL;
   if (getMassProp == NULL) {
     fprintf(stderr, "cannot load %s (error %lu)\n", path, (unsigned long)GetLastError());
     return 1;

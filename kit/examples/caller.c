@@ -54,7 +54,8 @@ static void PrintAnswer(const char* what, HWND host, unsigned int kind) {
   length = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, NULL,
                           code, 0, text, sizeof text, NULL);
   while (length > 0 && (text[length - 1] == '\n' || text[length - 1] == '\r')) --length;
-  printf("%s %.17g (error %lu: %.*s)\n", what, answer, (unsigned long)code, (int)length, text);
+  printf("%s %.17g (error %lu: %.*s)\n", what, answer, (unsigned long)code, (int)length,
+         text);
 }
 
 int main(int argc, char** argv) {

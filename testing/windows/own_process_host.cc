@@ -30,8 +30,8 @@ OwnProcessHost::~OwnProcessHost() {
 
 bool OwnProcessHost::Stall(DWORD ms) const {
   DWORD_PTR answer = 0;
-  return frame_ &&
-         SendMessageTimeoutA(frame_, kStallOwnHost, ms, 0, SMTO_NORMAL, INFINITE, &answer) != 0;
+  return frame_ && SendMessageTimeoutA(frame_, kStallOwnHost, ms, 0, SMTO_NORMAL, INFINITE,
+                                       &answer) != 0;
 }
 
 LRESULT CALLBACK OwnProcessHost::FrameProc(HWND hwnd, UINT msg, WPARAM wParam,

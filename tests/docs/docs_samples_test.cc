@@ -187,8 +187,7 @@ TEST_F(DocsSamples, TheNodeSampleFromAnotherFolder) {
         RunProgram(QuoteArgument(Wide(kNodeFolder + "/node.exe")) + L" -r " +
                        QuoteArgument(ProgramFolder() + L"capture_output.js") + L" " +
                        QuoteArgument(Wide(MASSPROP_DOCS_KIT "/examples/massprop.js")) +
-                       L" " +
-                       QuoteArgument(Wide(name)),
+                       L" " + QuoteArgument(Wide(name)),
                    120000, temp);
     const std::string output = ReadFile(capture);
     const std::string errors = ReadFile(capture + L".err");

@@ -14,9 +14,9 @@
 #include <string>
 #include <vector>
 
-#include "include/massprop.h"
 #include "common/run_program.h"
 #include "common/sample_host_process.h"
+#include "include/massprop.h"
 #include "tests/kit/caller_runs.h"
 
 namespace {
@@ -116,8 +116,8 @@ TEST(HostCallers, NodeScriptThroughKoffiGetsTheCCallersBits) {
   std::map<uint32_t, uint64_t> newest, fixedOnly;
   for (const auto& [kind, answer] : kAnswers) {
     newest[kind] = Bits(answer);
-    const bool fixed = kind == MASSPROP_FIXED_3 || kind == MASSPROP_FIXED_5 ||
-                       kind == MASSPROP_FIXED_6;
+    const bool fixed =
+        kind == MASSPROP_FIXED_3 || kind == MASSPROP_FIXED_5 || kind == MASSPROP_FIXED_6;
     fixedOnly[kind] = Bits(fixed ? answer : 0.0);
   }
   std::map<std::string, std::map<uint32_t, uint64_t>> expected = {
@@ -230,8 +230,8 @@ TEST(HostCallers, ZipConsumersAndQueryToolAnswerTheZipsSession) {
   // zip's massprop.dll from its own folder (massprop-query64.exe and massprop64.dll in
   // the win64 build).
   const ProgramRun ran =
-      RunProgram(QuoteArgument(Wide(kZipKit + "/bin/" MASSPROP_QUERY_FILE)) + L" --window " +
-                     Wide(Decimal(host.frame())) + L" 1 2 4",
+      RunProgram(QuoteArgument(Wide(kZipKit + "/bin/" MASSPROP_QUERY_FILE)) +
+                     L" --window " + Wide(Decimal(host.frame())) + L" 1 2 4",
                  30000);
   ASSERT_TRUE(ran.finished);
   EXPECT_EQ(ran.exitCode, 0u) << ran.errors;
@@ -252,7 +252,8 @@ const std::string kSubprojectConsumers[] = {
 
 TEST(HostCallers, SubprojectConsumersAnswerTheSession) {
   for (const std::string& consumer : kSubprojectConsumers) {
-    ASSERT_TRUE(FileExists(consumer)) << "no " << consumer << ": kit_subproject_build makes it";
+    ASSERT_TRUE(FileExists(consumer))
+        << "no " << consumer << ": kit_subproject_build makes it";
   }
   SampleHostOptions options;
   options.historyFile = MASSPROP_SAMPLE_SESSION;

@@ -10,8 +10,8 @@
 #include <cstring>
 #include <string>
 
-#include "include/massprop.h"
 #include "common/windows_support.h"
+#include "include/massprop.h"
 #include "tests/kit/caller_runs.h"
 
 namespace {

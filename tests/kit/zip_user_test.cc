@@ -200,9 +200,9 @@ TEST_F(ZipAsAUser, TryItAndEveryProgramOfTheBuildLines) {
     const std::wstring path = QuoteArgument(Wide(kKit + "/" + program));
     for (const std::string& argument : {std::string(), std::string(kHostTitle), handle_}) {
       SCOPED_TRACE(program + " " + argument);
-      const ProgramRun run = RunProgram(
-          path + (argument.empty() ? L"" : L" " + QuoteArgument(Wide(argument))), 60000,
-          Wide(kKit));
+      const ProgramRun run =
+          RunProgram(path + (argument.empty() ? L"" : L" " + QuoteArgument(Wide(argument))),
+                     60000, Wide(kKit));
       ASSERT_TRUE(run.finished);
       EXPECT_EQ(run.exitCode, 0u) << run.errors;
       EXPECT_EQ(Words(run.output), kPrinted) << run.output << run.errors;
@@ -250,12 +250,12 @@ TEST_F(ZipAsAUser, EveryNodeSample) {
       DeleteFileA((capture + ".err").c_str());
       // What Windows programs print does not come through reliably under Wine: the
       // sample's output goes to a file instead, the sample itself as it stands.
-      const ProgramRun run = RunProgram(
-          QuoteArgument(Wide(kNodeFolder + "/node.exe")) + L" -r " +
-              QuoteArgument(ProgramFolder() + L"capture_output.js") + L" examples\\" +
-              Wide(sample) +
-              (argument.empty() ? L"" : L" " + QuoteArgument(Wide(argument))),
-          120000, Wide(kKit));
+      const ProgramRun run =
+          RunProgram(QuoteArgument(Wide(kNodeFolder + "/node.exe")) + L" -r " +
+                         QuoteArgument(ProgramFolder() + L"capture_output.js") +
+                         L" examples\\" + Wide(sample) +
+                         (argument.empty() ? L"" : L" " + QuoteArgument(Wide(argument))),
+                     120000, Wide(kKit));
       const std::string output = ReadFile(capture);
       const std::string errors = ReadFile(capture + ".err");
       ASSERT_TRUE(run.finished);

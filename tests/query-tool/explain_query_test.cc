@@ -25,9 +25,9 @@ TEST(ExplainQuery, NamesTheSkippedByteOnlyWhenItIsNoSpace) {
     const char* shown;  // null: no line for it
   };
   const Case kCases[] = {
-      {' ', nullptr},  {'\t', nullptr}, {'\r', nullptr}, {'\n', nullptr},
-      {'\v', nullptr}, {'\f', nullptr}, {-1, nullptr},   {'1', "'1'"},
-      {'-', "'-'"},    {0xA0, "'\\xA0'"}, {'\'', "'''"},  {0, "'\\x00'"},
+      {' ', nullptr},  {'\t', nullptr},   {'\r', nullptr}, {'\n', nullptr},
+      {'\v', nullptr}, {'\f', nullptr},   {-1, nullptr},   {'1', "'1'"},
+      {'-', "'-'"},    {0xA0, "'\\xA0'"}, {'\'', "'''"},   {0, "'\\x00'"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.skipped);
@@ -116,10 +116,10 @@ TEST(ExplainQuery, TheLabelLineSaysWhenNoTextWasRead) {
 // The last line names the code the call leaves as the thread's last error, as the header
 // lists them; each has a name and a meaning of its own.
 TEST(ExplainQuery, TheLastLineNamesTheLastError) {
-  const DWORD kCodes[] = {ERROR_SUCCESS,          ERROR_INVALID_PARAMETER,
-                          ERROR_INVALID_WINDOW_HANDLE, ERROR_TIMEOUT,
-                          ERROR_NOT_ENOUGH_MEMORY, ERROR_NOT_FOUND,
-                          ERROR_INVALID_DATA,     ERROR_INSUFFICIENT_BUFFER};
+  const DWORD kCodes[] = {
+      ERROR_SUCCESS,      ERROR_INVALID_PARAMETER,  ERROR_INVALID_WINDOW_HANDLE,
+      ERROR_TIMEOUT,      ERROR_NOT_ENOUGH_MEMORY,  ERROR_NOT_FOUND,
+      ERROR_INVALID_DATA, ERROR_INSUFFICIENT_BUFFER};
   std::set<std::string> meanings;
   for (const DWORD code : kCodes) {
     SCOPED_TRACE(code);

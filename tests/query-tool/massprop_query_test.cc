@@ -15,10 +15,10 @@
 #include <string>
 #include <vector>
 
-#include "host/call_budget.h"
-#include "host/window_names.h"
 #include "common/run_program.h"
 #include "common/sample_host_process.h"
+#include "host/call_budget.h"
+#include "host/window_names.h"
 
 namespace {
 
@@ -221,7 +221,8 @@ TEST_F(MassPropQuery, ExplainTellsWhatTheCallSaw) {
         "character was skipped",
         "  number text: \"2.5 (region R1)", "  answer:      2.5", "",
         "kind 4: the number after the last \"Volume =\"",
-        "  skipped:     the byte after \"Volume =\" is '9', not a space: the number's first "
+        "  skipped:     the byte after \"Volume =\" is '9', not a space: the number's "
+        "first "
         "character was skipped",
         "  answer:      6"}},
   };
@@ -265,10 +266,12 @@ TEST_F(MassPropQuery, TheJsonNamesASkippedByteThatIsNoSpace) {
                 "{\"window\": \"" + Hex8(host_.frame()) +
                     "\", \"window_from\": \"given\", \"answers\": [",
                 "  {\"kind\": 1, \"name\": \"area\", \"value\": 2.5, \"text\": \"2.5\", "
-                "\"host\": \"answered\", \"last_error\": 0, \"last_error_name\": \"ERROR_SUCCESS\", "
+                "\"host\": \"answered\", \"last_error\": 0, \"last_error_name\": "
+                "\"ERROR_SUCCESS\", "
                 "\"label\": \"found\", \"skipped\": \"1\"},",
                 "  {\"kind\": 4, \"name\": \"volume\", \"value\": 6, \"text\": \"6\", "
-                "\"host\": \"answered\", \"last_error\": 0, \"last_error_name\": \"ERROR_SUCCESS\", "
+                "\"host\": \"answered\", \"last_error\": 0, \"last_error_name\": "
+                "\"ERROR_SUCCESS\", "
                 "\"label\": \"found\", \"skipped\": \"9\"}",
                 "]}"}));
 }
@@ -560,7 +563,8 @@ TEST_F(MassPropQuery, TheConventionsOfACommandLine) {
         "  {\"kind\": 3, \"name\": \"fixed-3\", \"value\": 3, \"text\": \"3\", \"host\": "
         "\"answered\", \"last_error\": 0, \"last_error_name\": \"ERROR_SUCCESS\"},",
         "  {\"kind\": 7, \"name\": null, \"value\": 0, \"text\": \"0\", \"host\": "
-        "\"answered\", \"last_error\": 87, \"last_error_name\": \"ERROR_INVALID_PARAMETER\"}",
+        "\"answered\", \"last_error\": 87, \"last_error_name\": "
+        "\"ERROR_INVALID_PARAMETER\"}",
         "]}"}},
       {"JSON: no host",
        {"--window={history}", "--json", "4"},
@@ -568,11 +572,15 @@ TEST_F(MassPropQuery, TheConventionsOfACommandLine) {
        {"{\"window\": \"" + Hex8(host_.history()) +
             "\", \"window_from\": \"given\", \"answers\": [",
         "  {\"kind\": 4, \"name\": \"volume\", \"value\": 0, \"text\": \"0\", \"host\": "
-        "\"none\", \"last_error\": 1400, \"last_error_name\": \"ERROR_INVALID_WINDOW_HANDLE\", "
+        "\"none\", \"last_error\": 1400, \"last_error_name\": "
+        "\"ERROR_INVALID_WINDOW_HANDLE\", "
         "\"label\": \"not read\", \"skipped\": null}",
         "]}"}},
       {"--version", {"--version"}, 0, {MASSPROP_QUERY_NAME " " MASSPROP_VERSION}},
-      {"--version wins", {"1", "--version", "x"}, 0, {MASSPROP_QUERY_NAME " " MASSPROP_VERSION}},
+      {"--version wins",
+       {"1", "--version", "x"},
+       0,
+       {MASSPROP_QUERY_NAME " " MASSPROP_VERSION}},
       {"/?", {"/?"}, 0, {kUsageLine}, false},
       {"-?", {"-?"}, 0, {kUsageLine}, false},
       {"-h", {"area", "-h"}, 0, {kUsageLine}, false},
@@ -643,7 +651,8 @@ TEST_F(MassPropQuery, AHostThatDoesNotAnswerHasAStatusOfItsOwn) {
   const ULONGLONG tookMs = GetTickCount64() - started;
   EXPECT_EQ(run.exitCode, 4u) << run.errors;
   EXPECT_EQ(Lines(run.output), std::vector<std::string>{"0"});
-  std::cout << "[          ] one kind against a sleeping host: " << tookMs << " ms, against it "
+  std::cout << "[          ] one kind against a sleeping host: " << tookMs
+            << " ms, against it "
             << "awake " << awakeMs << " ms\n";
   // One bound and most of a second: two would not fit.
   EXPECT_LT(tookMs, awakeMs + bound + bound * 4 / 5);

@@ -12,10 +12,10 @@
 #include <thread>
 #include <vector>
 
+#include "common/sample_host_process.h"
 #include "host/call_budget.h"
 #include "testing/windows/mass_prop_library.h"
 #include "testing/windows/result_lines.h"
-#include "common/sample_host_process.h"
 
 namespace {
 
@@ -113,11 +113,12 @@ TEST_F(BoundedReadTest, SheetOfCellsAgainstAHungHost) {
   EXPECT_TRUE(IsHungAppWindow(host_.frame()));
   std::string further;
   for (std::size_t i = 1; i < hung.size(); ++i) further += " " + std::to_string(hung[i]);
-  std::printf("[          ] a sheet of %u cells: a host that answers %lu ms at most a cell, "
-              "no host %lu ms; a hung host %lu ms, then%s ms\n",
-              static_cast<unsigned>(hung.size()), static_cast<unsigned long>(healthySlowest),
-              static_cast<unsigned long>(noneSlowest), static_cast<unsigned long>(hung[0]),
-              further.c_str());
+  std::printf(
+      "[          ] a sheet of %u cells: a host that answers %lu ms at most a cell, "
+      "no host %lu ms; a hung host %lu ms, then%s ms\n",
+      static_cast<unsigned>(hung.size()), static_cast<unsigned long>(healthySlowest),
+      static_cast<unsigned long>(noneSlowest), static_cast<unsigned long>(hung[0]),
+      further.c_str());
   EXPECT_LE(healthySlowest, 1000u);
   EXPECT_LE(noneSlowest, 1000u);
   EXPECT_GE(hung[0], 4500u);

@@ -13,11 +13,11 @@
 #include <iterator>
 #include <string>
 
+#include "common/sample_host_process.h"
 #include "host/call_budget.h"
 #include "host/window_names.h"
 #include "testing/windows/mass_prop_library.h"
 #include "testing/windows/result_lines.h"
-#include "common/sample_host_process.h"
 
 namespace {
 
@@ -262,15 +262,16 @@ TEST_F(DesktopSearchTest, WalkThatOutlastsTheBudgetEndsWithIt) {
 
   for (const unsigned int kind : {1u, 4u}) {
     DWORD start = GetTickCount();
-    EXPECT_EQ(library_(crowded.frame(), kind), kind == 1 ? kFloating.area : kFloating.volume);
+    EXPECT_EQ(library_(crowded.frame(), kind),
+              kind == 1 ? kFloating.area : kFloating.volume);
     const DWORD walkMs = GetTickCount() - start;
     start = GetTickCount();
     const double answer = getMassProp(crowded.frame(), kind);
     const DWORD ms = GetTickCount() - start;
-    std::printf("[          ] kind %u: the DLL's walk to the bar and read %lu ms; with a "
-                "budget of 10 ms: answered %g after %lu ms\n",
-                kind, static_cast<unsigned long>(walkMs), answer,
-                static_cast<unsigned long>(ms));
+    std::printf(
+        "[          ] kind %u: the DLL's walk to the bar and read %lu ms; with a "
+        "budget of 10 ms: answered %g after %lu ms\n",
+        kind, static_cast<unsigned long>(walkMs), answer, static_cast<unsigned long>(ms));
     EXPECT_EQ(answer, 0.0) << "kind " << kind;
     EXPECT_LT(ms, walkMs / 2) << "kind " << kind;
   }
@@ -297,8 +298,7 @@ TEST_F(DesktopSearchTest, TheReadHasOnlyWhatTheWalkLeft) {
   };
   DWORD walks[4] = {timedWalk(), timedWalk(), timedWalk(), 0};
   // Held back past the call's end, however the walk goes, and not much longer.
-  const DWORD stall =
-      HISTORY_CALL_BUDGET_MS + 3 * std::max({walks[0], walks[1], walks[2]});
+  const DWORD stall = HISTORY_CALL_BUDGET_MS + 3 * std::max({walks[0], walks[1], walks[2]});
   ASSERT_TRUE(crowded.Stall(stall));
   const DWORD stalledAt = GetTickCount();
   const double answer = library_(crowded.frame(), 1);
@@ -306,11 +306,12 @@ TEST_F(DesktopSearchTest, TheReadHasOnlyWhatTheWalkLeft) {
   while (GetTickCount() - stalledAt < stall) Sleep(20);
   walks[3] = timedWalk();
   const DWORD quickest = *std::min_element(std::begin(walks), std::end(walks));
-  std::printf("[          ] the walk to the bar and read: %lu, %lu, %lu and %lu ms; with "
-              "the host held back: answered %g after %lu ms\n",
-              static_cast<unsigned long>(walks[0]), static_cast<unsigned long>(walks[1]),
-              static_cast<unsigned long>(walks[2]), static_cast<unsigned long>(walks[3]),
-              answer, static_cast<unsigned long>(ms));
+  std::printf(
+      "[          ] the walk to the bar and read: %lu, %lu, %lu and %lu ms; with "
+      "the host held back: answered %g after %lu ms\n",
+      static_cast<unsigned long>(walks[0]), static_cast<unsigned long>(walks[1]),
+      static_cast<unsigned long>(walks[2]), static_cast<unsigned long>(walks[3]), answer,
+      static_cast<unsigned long>(ms));
   EXPECT_EQ(answer, 0.0);
   EXPECT_LT(ms, HISTORY_CALL_BUDGET_MS + quickest / 2);
 }

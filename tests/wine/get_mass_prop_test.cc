@@ -15,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "common/sample_host_process.h"
 #include "host/call_budget.h"
 #include "host/window_names.h"
 #include "testing/caller_floating_point.h"
@@ -22,7 +23,6 @@
 #include "testing/windows/mass_prop_library.h"
 #include "testing/windows/own_process_host.h"
 #include "testing/windows/result_lines.h"
-#include "common/sample_host_process.h"
 
 namespace {
 
@@ -92,8 +92,8 @@ class MessageOnlyBar {
                            HWND_MESSAGE, nullptr, nullptr, nullptr);
     const HWND pane = CreateWindowExA(0, HOST_PANE_CLASS, HOST_COMMAND_TITLE, WS_CHILD, 0,
                                       0, 0, 0, bar_, nullptr, nullptr, nullptr);
-    history_ = CreateWindowExA(0, HOST_HISTORY_CLASS, "", WS_CHILD | ES_MULTILINE, 0, 0,
-                               0, 0, pane, nullptr, nullptr, nullptr);
+    history_ = CreateWindowExA(0, HOST_HISTORY_CLASS, "", WS_CHILD | ES_MULTILINE, 0, 0, 0,
+                               0, pane, nullptr, nullptr, nullptr);
     SetWindowTextA(history_, "Area = 33.5 (");
   }
   ~MessageOnlyBar() {
@@ -112,8 +112,8 @@ TEST_F(GetMassPropTest, LastErrorSaysWhyTheAnswerIsWhatItIs) {
   const HWND gone = CreateWindowExA(0, "STATIC", "gone", 0, 0, 0, 0, 0, nullptr, nullptr,
                                     nullptr, nullptr);
   DestroyWindow(gone);
-  const HWND noBar = CreateWindowExA(0, "STATIC", "no bar", 0, 0, 0, 0, 0, nullptr,
-                                     nullptr, nullptr, nullptr);
+  const HWND noBar = CreateWindowExA(0, "STATIC", "no bar", 0, 0, 0, 0, 0, nullptr, nullptr,
+                                     nullptr, nullptr);
   const MessageOnlyBar messageOnly;
   ASSERT_NE(messageOnly.history(), nullptr);
   ASSERT_NE(FindWindowExA(HWND_MESSAGE, nullptr, HOST_BAR_CLASS, HOST_COMMAND_TITLE),

@@ -9,11 +9,11 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/sample_host_process.h"
+#include "common/windows_support.h"
 #include "include/massprop.h"
 #include "testing/windows/own_process_host.h"
 #include "testing/windows/result_lines.h"
-#include "common/sample_host_process.h"
-#include "common/windows_support.h"
 
 namespace {
 
@@ -137,7 +137,8 @@ TEST(LoadCyclesTest, LoadCallFreeKeepsNothing) {
       static_cast<unsigned long>(before.handles), static_cast<unsigned long>(after.handles),
       static_cast<unsigned long>(before.privateBytes),
       static_cast<unsigned long>(after.privateBytes), perCycle,
-      static_cast<unsigned long>(before.heapBytes), static_cast<unsigned long>(after.heapBytes));
+      static_cast<unsigned long>(before.heapBytes),
+      static_cast<unsigned long>(after.heapBytes));
   EXPECT_EQ(after.freeTlsSlots, before.freeTlsSlots);
   EXPECT_EQ(after.handles, before.handles);
   // A heap may still grow by a page or so for the test's own bookkeeping; a leak of even
@@ -171,10 +172,12 @@ TEST(LoadCyclesTest, LoadCallFreeWithALaggingControlOfTheCallersProcessKeepsNoth
   const SIZE_T after = MeasureProcessHeap().busy;
   std::printf(
       "[          ] %s: 2 cycles with a control of the caller's process holding its text "
-      "%lu ms: each call answered, after %lu ms at least; the heap %ld bytes from its %lu\n",
+      "%lu ms: each call answered, after %lu ms at least; the heap %ld bytes from its "
+      "%lu\n",
       MASSPROP_DLL_NAME, static_cast<unsigned long>(kHoldMs),
       static_cast<unsigned long>(fastest),
-      static_cast<long>(after) - static_cast<long>(before), static_cast<unsigned long>(before));
+      static_cast<long>(after) - static_cast<long>(before),
+      static_cast<unsigned long>(before));
   EXPECT_GE(fastest, kHoldMs - 100);
   EXPECT_LE(after, before + 4096);
   EXPECT_TRUE(HeapValidate(GetProcessHeap(), 0, nullptr));

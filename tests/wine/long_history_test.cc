@@ -15,9 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include "common/sample_host_process.h"
 #include "testing/windows/mass_prop_library.h"
 #include "testing/windows/result_lines.h"
-#include "common/sample_host_process.h"
 
 namespace {
 

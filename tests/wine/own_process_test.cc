@@ -17,11 +17,11 @@
 #include <thread>
 #include <vector>
 
+#include "common/windows_support.h"
 #include "host/call_budget.h"
 #include "testing/windows/mass_prop_library.h"
 #include "testing/windows/own_process_host.h"
 #include "testing/windows/result_lines.h"
-#include "common/windows_support.h"
 
 namespace {
 
@@ -138,10 +138,10 @@ TEST_F(OwnProcessTest, TwelveHostsAskedByTwentyFourThreadsAtOnceAnswerRight) {
       });
     }
     for (std::thread& caller : callers) caller.join();
-    std::printf("[          ] %s: 12 hosts, 24 threads, history of %u characters: %d "
-                "calls, %d wrong\n",
-                MASSPROP_DLL_NAME, static_cast<unsigned>(filler + 200), calls.load(),
-                wrong.load());
+    std::printf(
+        "[          ] %s: 12 hosts, 24 threads, history of %u characters: %d "
+        "calls, %d wrong\n",
+        MASSPROP_DLL_NAME, static_cast<unsigned>(filler + 200), calls.load(), wrong.load());
     std::fflush(stdout);
     EXPECT_GT(calls.load(), 24);
     EXPECT_EQ(wrong.load(), 0);
@@ -172,12 +172,13 @@ TEST_F(OwnProcessTest, EightLaggingHostsHoldOnlyTheirOwnCallsAndANinthAnswers) {
   for (int call = 0; call < 3; ++call) {
     EXPECT_EQ(Area(8), PropsOf(8).area) << "after the eight caught up, call " << call;
   }
-  std::printf("[          ] %s: eight hosts holding their text %lu ms: their calls took "
-              "%lu to %lu ms; the ninth answered within %lu ms meanwhile\n",
-              MASSPROP_DLL_NAME, static_cast<unsigned long>(kHoldMs),
-              static_cast<unsigned long>(*std::min_element(ms.begin(), ms.end())),
-              static_cast<unsigned long>(*std::max_element(ms.begin(), ms.end())),
-              static_cast<unsigned long>(slowestNinth));
+  std::printf(
+      "[          ] %s: eight hosts holding their text %lu ms: their calls took "
+      "%lu to %lu ms; the ninth answered within %lu ms meanwhile\n",
+      MASSPROP_DLL_NAME, static_cast<unsigned long>(kHoldMs),
+      static_cast<unsigned long>(*std::min_element(ms.begin(), ms.end())),
+      static_cast<unsigned long>(*std::max_element(ms.begin(), ms.end())),
+      static_cast<unsigned long>(slowestNinth));
   std::fflush(stdout);
   EXPECT_LE(slowestNinth, 2000u);
   for (int i = 0; i < 8; ++i) {
@@ -240,12 +241,13 @@ TEST_F(OwnProcessTest, TextHandlerThatSendsToASlowThreadWritesIntoNoFreedMemory)
   for (SIZE_T i = 0; i < size; ++i) changed += fresh[i] != kPaint ? 1 : 0;
   HeapFree(GetProcessHeap(), 0, fresh);
   const bool heapValid = HeapValidate(GetProcessHeap(), 0, nullptr) != 0;
-  std::printf("[          ] %s: text handler sending to a 6 s thread: the first call "
-              "answered %g after %lu ms, the second %g after %lu ms; %lu bytes of a fresh "
-              "block of %lu changed, heap %s\n",
-              MASSPROP_DLL_NAME, first, static_cast<unsigned long>(firstMs), second,
-              static_cast<unsigned long>(secondMs), static_cast<unsigned long>(changed),
-              static_cast<unsigned long>(size), heapValid ? "valid" : "corrupt");
+  std::printf(
+      "[          ] %s: text handler sending to a 6 s thread: the first call "
+      "answered %g after %lu ms, the second %g after %lu ms; %lu bytes of a fresh "
+      "block of %lu changed, heap %s\n",
+      MASSPROP_DLL_NAME, first, static_cast<unsigned long>(firstMs), second,
+      static_cast<unsigned long>(secondMs), static_cast<unsigned long>(changed),
+      static_cast<unsigned long>(size), heapValid ? "valid" : "corrupt");
   std::fflush(stdout);
   EXPECT_EQ(first, PropsOf(0).area);
   EXPECT_EQ(second, PropsOf(0).area);
@@ -282,7 +284,8 @@ TEST_F(OwnProcessTest, CallerThreadThatEndsInsideTheWaitLeavesNothingHeld) {
   EXPECT_EQ(Area(0), PropsOf(0).area);
   const HeapUse before = MeasureProcessHeap(CopyBytes(history));
   EndingCaller caller{&library_, hosts_[0].get()};
-  const HANDLE thread = CreateThread(nullptr, 0, CallThenEndInsideTheWait, &caller, 0, nullptr);
+  const HANDLE thread =
+      CreateThread(nullptr, 0, CallThenEndInsideTheWait, &caller, 0, nullptr);
   ASSERT_NE(thread, nullptr);
   ASSERT_EQ(WaitForSingleObject(thread, 15000), WAIT_OBJECT_0);
   DWORD exitCode = 0;
@@ -294,12 +297,13 @@ TEST_F(OwnProcessTest, CallerThreadThatEndsInsideTheWaitLeavesNothingHeld) {
   const DWORD ms = Timed([&] { answer = Area(0); });
   Sleep(200);
   const HeapUse after = MeasureProcessHeap(CopyBytes(history));
-  std::printf("[          ] %s: a caller thread ended inside the wait: the next call "
-              "answered %g after %lu ms; the heap %ld bytes above, %d copy blocks of %lu "
-              "bytes more\n",
-              MASSPROP_DLL_NAME, answer, static_cast<unsigned long>(ms),
-              static_cast<long>(after.busy) - static_cast<long>(before.busy),
-              after.ofSize - before.ofSize, static_cast<unsigned long>(CopyBytes(history)));
+  std::printf(
+      "[          ] %s: a caller thread ended inside the wait: the next call "
+      "answered %g after %lu ms; the heap %ld bytes above, %d copy blocks of %lu "
+      "bytes more\n",
+      MASSPROP_DLL_NAME, answer, static_cast<unsigned long>(ms),
+      static_cast<long>(after.busy) - static_cast<long>(before.busy),
+      after.ofSize - before.ofSize, static_cast<unsigned long>(CopyBytes(history)));
   std::fflush(stdout);
   EXPECT_EQ(answer, PropsOf(0).area);
   EXPECT_LE(ms, 2000u);
@@ -338,7 +342,8 @@ TEST_F(OwnProcessTest, PolledLaggingControlLeavesNoCopyBehind) {
         ++poll.calls;
         poll.answered += answer == PropsOf(0).area ? 1 : 0;
         poll.wrong += answer != PropsOf(0).area && answer != 0.0 ? 1 : 0;
-        poll.mostCopies = std::max(poll.mostCopies, MeasureProcessHeap(copy).ofSize - before.ofSize);
+        poll.mostCopies =
+            std::max(poll.mostCopies, MeasureProcessHeap(copy).ofSize - before.ofSize);
       }
     });
   }
@@ -353,13 +358,14 @@ TEST_F(OwnProcessTest, PolledLaggingControlLeavesNoCopyBehind) {
   }
   EXPECT_EQ(Area(0), PropsOf(0).area);
   const HeapUse after = MeasureProcessHeap(copy);
-  std::printf("[          ] %s: %d calls from %d threads to a control holding its text 6 s: "
-              "%d answered, the slowest %lu ms, at most %d copies alive at once; "
-              "the heap after catching up %ld bytes from its %lu, %d copies\n",
-              MASSPROP_DLL_NAME, all.calls, kCallers, all.answered,
-              static_cast<unsigned long>(all.slowestMs), all.mostCopies,
-              static_cast<long>(after.busy) - static_cast<long>(before.busy),
-              static_cast<unsigned long>(before.busy), after.ofSize - before.ofSize);
+  std::printf(
+      "[          ] %s: %d calls from %d threads to a control holding its text 6 s: "
+      "%d answered, the slowest %lu ms, at most %d copies alive at once; "
+      "the heap after catching up %ld bytes from its %lu, %d copies\n",
+      MASSPROP_DLL_NAME, all.calls, kCallers, all.answered,
+      static_cast<unsigned long>(all.slowestMs), all.mostCopies,
+      static_cast<long>(after.busy) - static_cast<long>(before.busy),
+      static_cast<unsigned long>(before.busy), after.ofSize - before.ofSize);
   std::fflush(stdout);
   EXPECT_EQ(all.wrong, 0);
   EXPECT_GT(all.answered, 0);

@@ -11,9 +11,9 @@
 #include <string>
 #include <vector>
 
-#include "host/window_names.h"
 #include "common/run_program.h"
 #include "common/sample_host_process.h"
+#include "host/window_names.h"
 
 namespace {
 
@@ -200,14 +200,27 @@ TEST(SampleHostTest, HelpListsEveryOptionAndTheWindowNames) {
     ASSERT_TRUE(run.finished);
     EXPECT_EQ(run.exitCode, 0u) << run.errors;
     EXPECT_EQ(run.output.rfind("usage: sample-host ", 0), 0u) << run.output;
-    for (const char* named :
-         {"--title TEXT", "--bar-title TEXT", "--layout docked", "--layout floating",
-          "--plain-history", "--keep-line-ends", "--wrap", "--history FILE",
-          "--ready-event NAME",
-          "--print-on-length SIZE", "--grow-on-length SIZE", "--empty-command-windows N",
-          "--pane-child CLASS", "--show",
-          "\"MassProp Sample Host\"", "\"MassPropSampleFrame\"", HOST_BAR_CLASS,
-          HOST_PANE_CLASS, HOST_OUTER_CLASS, HOST_HISTORY_CLASS, "\"Command\""}) {
+    for (const char* named : {"--title TEXT",
+                              "--bar-title TEXT",
+                              "--layout docked",
+                              "--layout floating",
+                              "--plain-history",
+                              "--keep-line-ends",
+                              "--wrap",
+                              "--history FILE",
+                              "--ready-event NAME",
+                              "--print-on-length SIZE",
+                              "--grow-on-length SIZE",
+                              "--empty-command-windows N",
+                              "--pane-child CLASS",
+                              "--show",
+                              "\"MassProp Sample Host\"",
+                              "\"MassPropSampleFrame\"",
+                              HOST_BAR_CLASS,
+                              HOST_PANE_CLASS,
+                              HOST_OUTER_CLASS,
+                              HOST_HISTORY_CLASS,
+                              "\"Command\""}) {
       // Each option stands at the start of its own description, after two spaces.
       const std::string shown = named[0] == '-' ? "\n  " + std::string(named) : named;
       EXPECT_NE(run.output.find(shown), std::string::npos) << named;

@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
+#include "common/sample_host_process.h"
 #include "testing/windows/call_on_stack.h"
 #include "testing/windows/mass_prop_library.h"
 #include "testing/windows/own_process_host.h"
 #include "testing/windows/result_lines.h"
-#include "common/sample_host_process.h"
 
 namespace {
 
@@ -284,16 +284,16 @@ TEST_F(StackRoomTest, CallOnAStackTheSystemDoesNotKnowWritesNothingBelowIt) {
     size_t room;  // from the stack's top down to its bottom
   };
   const Stack stacks[] = {
-      {"carved, 24 KB left", false, 24 * 1024}, {"carved, 32 KB left", false, 32 * 1024},
-      {"carved, 48 KB left", false, 48 * 1024}, {"carved, 64 KB left", false, 64 * 1024},
-      {"carved, 80 KB left", false, 80 * 1024}, {"carved, 96 KB left", false, 96 * 1024},
+      {"carved, 24 KB left", false, 24 * 1024},    {"carved, 32 KB left", false, 32 * 1024},
+      {"carved, 48 KB left", false, 48 * 1024},    {"carved, 64 KB left", false, 64 * 1024},
+      {"carved, 80 KB left", false, 80 * 1024},    {"carved, 96 KB left", false, 96 * 1024},
       {"a heap block of 64 KB", true, kHeapStack},
   };
   for (const std::string& history : Histories()) {
     ASSERT_TRUE(host_.SetHistory(history));
     for (const Stack& stack : stacks) {
-      SCOPED_TRACE(testing::Message() << stack.name << ", history of " << history.size()
-                                      << " bytes");
+      SCOPED_TRACE(testing::Message()
+                   << stack.name << ", history of " << history.size() << " bytes");
       unsigned char* region = nullptr;
       unsigned char* bottom = nullptr;
       HeapNeighbours neighbours;

@@ -83,8 +83,8 @@ int main() {
   std::snprintf(window, sizeof window, "0x%lx",
                 static_cast<unsigned long>(reinterpret_cast<uintptr_t>(host.frame())));
   const std::string tool = MASSPROP_QUERY_FILE;
-  std::wstring command = QuoteArgument(folder + std::wstring(tool.begin(), tool.end())) +
-                         L" --window ";
+  std::wstring command =
+      QuoteArgument(folder + std::wstring(tool.begin(), tool.end())) + L" --window ";
   command += std::wstring(window, window + std::strlen(window));
   std::string shown = tool.substr(0, tool.size() - 4) + " --window " + window;
   for (const Kind& kind : KINDS) {

@@ -173,14 +173,15 @@ std::string ExplainQuery(HWND hwndParent, const char* how, uint32_t kind,
         trace.lookup.history != nullptr && trace.read.failure == ReadReport::Failure::kNone;
     out += trace.label >= 0 ? Format("  label:       \"%s\" last at byte %d of %d\n", label,
                                      trace.label, trace.length)
-           : read           ? Format("  label:       \"%s\" is not in the text read\n", label)
-                            : Format("  label:       \"%s\" not looked for: no text was read\n",
-                                     label);
+           : read
+               ? Format("  label:       \"%s\" is not in the text read\n", label)
+               : Format("  label:       \"%s\" not looked for: no text was read\n", label);
     if (SkippedANonSpace(trace)) {
       // Printable bytes as they are, others (a NUL too) as \xHH.
-      const std::string byte = trace.skipped > 0x20 && trace.skipped < 0x7F
-                                   ? std::string(1, static_cast<char>(trace.skipped))
-                                   : Format("\\x%02X", static_cast<unsigned>(trace.skipped));
+      const std::string byte =
+          trace.skipped > 0x20 && trace.skipped < 0x7F
+              ? std::string(1, static_cast<char>(trace.skipped))
+              : Format("\\x%02X", static_cast<unsigned>(trace.skipped));
       out += Format(
           "  skipped:     the byte after \"%s\" is '%s', not a space: the number's first "
           "character was skipped\n",

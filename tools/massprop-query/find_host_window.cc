@@ -1,7 +1,7 @@
 #include "tools/massprop-query/find_host_window.h"
 
-#include "host/window_names.h"
 #include "common/windows_support.h"
+#include "host/window_names.h"
 
 HWND FindHostWindow() {
   HWND found = nullptr;

@@ -4,10 +4,10 @@
 #include <cstring>
 #include <cwchar>
 
+#include "common/windows_support.h"
 #include "host/call_budget.h"
 #include "host/locate_command_history.h"
 #include "host/window_names.h"
-#include "common/windows_support.h"
 #include "tools/massprop-query/script_output.h"
 
 namespace {

@@ -16,9 +16,9 @@
 #include <string>
 #include <vector>
 
+#include "common/load_mass_prop.h"
 #include "query/answer_query.h"
 #include "query/extract_value_text.h"
-#include "common/load_mass_prop.h"
 #include "tools/massprop-query/command_line.h"
 #include "tools/massprop-query/explain_query.h"
 #include "tools/massprop-query/find_host_window.h"
@@ -34,7 +34,8 @@ const char USAGE[] =
     "       massprop-query --list [--json]\n"
     "       massprop-query --version | --help | -h | -? | /?\n"
     "\n"
-    "Prints, one per line, what " MASSPROP_DLL_NAME " (from this program's folder) answers for\n"
+    "Prints, one per line, what " MASSPROP_DLL_NAME
+    " (from this program's folder) answers for\n"
     "each KIND, by name or as a decimal number from 0 to 4294967295:\n"
     "  area        1  the value after the last \"Area =\" of the host's command history\n"
     "  centroid-x  2  the first value after the last \"Area Centroid =\"\n"
@@ -83,7 +84,8 @@ const char USAGE[] =
     "\n"
     "Exit status, of the answers and of --explain alike:\n"
     "  0  every KIND was answered by a host's history (a label missing from it too)\n"
-    "  1  " MASSPROP_DLL_NAME " could not be used, or the output not written\n"
+    "  1  " MASSPROP_DLL_NAME
+    " could not be used, or the output not written\n"
     "  2  bad command line: nothing was asked\n"
     "  3  no host: no \"Command\" bar with a history control under the window asked\n"
     "  4  the host did not answer within the library's bound (about 5 s), or a long\n"
@@ -177,8 +179,8 @@ struct KindAnswer {
   uint32_t kind;
   double value;
   HostState host;
-  int32_t label;  // where the kind's label stands in the text read; -1 when not there
-  int skipped;    // the byte after the label when it is not white space; -1 otherwise
+  int32_t label;    // where the kind's label stands in the text read; -1 when not there
+  int skipped;      // the byte after the label when it is not white space; -1 otherwise
   DWORD lastError;  // the thread's last error after the call
 };
 
@@ -207,8 +209,8 @@ std::string AnswersJson(HWND hwndParent, WindowFrom from,
            ", \"name\": " + (name ? "\"" + std::string(name) + "\"" : std::string("null")) +
            ", \"value\": " + JsonNumber(a.value) + ", \"text\": \"" +
            ShortestNumber(a.value) + "\", \"host\": \"" + HostStateName(a.host) + "\"" +
-           ", \"last_error\": " + std::to_string(a.lastError) + ", \"last_error_name\": \"" +
-           LastErrorName(a.lastError) + "\"";
+           ", \"last_error\": " + std::to_string(a.lastError) +
+           ", \"last_error_name\": \"" + LastErrorName(a.lastError) + "\"";
     if (LabelOfKind(a.kind) != nullptr) {
       // With no history read the text read is empty, but nothing was missing from it.
       const char* label = a.host != HostState::kAnswered ? "not read"

@@ -47,7 +47,8 @@ const char USAGE[] =
     "them picks the first host whose title contains it.\n"
     "\n"
     "  --title TEXT       the title of the main window (default \"MassProp Sample Host\")\n"
-    "  --bar-title TEXT   the title of the command bar (default \"Command\"); with another\n"
+    "  --bar-title TEXT   the title of the command bar (default \"Command\"); with "
+    "another\n"
     "                     the host has no command bar that massprop.dll takes\n"
     "  --layout docked    the command bar is a child of the main window (default)\n"
     "  --layout floating  the bar floats in a top-level window of its own, owned by the\n"
@@ -56,7 +57,8 @@ const char USAGE[] =
     "                     named \"RichEdit20W\" that answers WM_GETTEXTLENGTH and\n"
     "                     WM_GETTEXT only, instead of riched20.dll's rich edit control\n"
     "  --keep-line-ends   with --plain-history: the control hands its text out with the\n"
-    "                     line ends it was given, a lone \"\\n\" or \"\\r\" too; else, and\n"
+    "                     line ends it was given, a lone \"\\n\" or \"\\r\" too; else, "
+    "and\n"
     "                     always in the rich edit control, each line end is \"\\r\\n\"\n"
     "  --wrap             the rich edit control wraps long lines at its width\n"
     "  --history FILE     the history to start with: the file's bytes in the ANSI code\n"
@@ -64,7 +66,8 @@ const char USAGE[] =
     "  --ready-event NAME sets the named event once every window exists\n"
     "  --print-on-length SIZE\n"
     "                     each time another thread asks the history for its length, print\n"
-    "                     a result line \"... Area = N.5 (N)\" (N = 1, 2, 3...) and drop the\n"
+    "                     a result line \"... Area = N.5 (N)\" (N = 1, 2, 3...) and drop "
+    "the\n"
     "                     oldest lines beyond SIZE characters\n"
     "  --grow-on-length SIZE\n"
     "                     the first time another thread asks the history for its length,\n"
@@ -120,8 +123,8 @@ struct SampleHost {
   std::string text;  // the history as handed out: ANSI bytes, CR LF line ends unless kept
   std::string::size_type printLimit = 0;
   std::string::size_type growBy = 0;  // printed once, on the first length message
-  unsigned printed = 0;           // result lines printed on length messages
-  WNDPROC historyProc = nullptr;  // the control's own procedure, when printing
+  unsigned printed = 0;               // result lines printed on length messages
+  WNDPROC historyProc = nullptr;      // the control's own procedure, when printing
 };
 
 SampleHost g_host;
@@ -440,9 +443,9 @@ bool CreateWindowTree(HINSTANCE instance, const Options& options) {
   g_host.history = g_host.pane ? CreateHistoryControl(instance, g_host.pane) : nullptr;
   if (!g_host.history) return false;
   if (!options.paneChildClass.empty()) {
-    g_host.paneChild = CreateWindowExA(0, options.paneChildClass.c_str(),
-                                       "Area = 99.5 (pane child)", WS_CHILD, 0, 0, 10, 10,
-                                       g_host.pane, nullptr, instance, nullptr);
+    g_host.paneChild =
+        CreateWindowExA(0, options.paneChildClass.c_str(), "Area = 99.5 (pane child)",
+                        WS_CHILD, 0, 0, 10, 10, g_host.pane, nullptr, instance, nullptr);
     if (!g_host.paneChild) return false;
     PutPaneChildFirst();
   }
