@@ -71,12 +71,21 @@ class DesktopSearchTest : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(library_.loaded()); }
 
   // Kinds 1, 2, 4 answer |props|; the fixed kinds answer also without a host.
+  // A wrong answer says why the call gave it: the last error it left, and its time.
   void ExpectAnswers(HWND hwndParent, const MassProps& props, const char* what) {
-    EXPECT_EQ(library_(hwndParent, 1), props.area) << what;
-    EXPECT_EQ(library_(hwndParent, 2), props.centroidX) << what;
-    EXPECT_EQ(library_(hwndParent, 4), props.volume) << what;
-    EXPECT_EQ(library_(hwndParent, 3), 3.0) << what;
-    EXPECT_EQ(library_(hwndParent, 0), 0.0) << what;
+    const struct {
+      unsigned int kind;
+      double expected;
+    } kinds[] = {
+        {1, props.area}, {2, props.centroidX}, {4, props.volume}, {3, 3.0}, {0, 0.0}};
+    for (const auto& k : kinds) {
+      const DWORD start = GetTickCount();
+      const double answer = library_(hwndParent, k.kind);
+      const DWORD lastError = GetLastError();
+      EXPECT_EQ(answer, k.expected)
+          << what << ", kind " << k.kind << ": last error " << lastError << " after "
+          << GetTickCount() - start << " ms";
+    }
   }
 
   MassPropLibrary library_;

@@ -76,7 +76,9 @@ TEST_F(GetMassPropTest, AnswersEveryKindFromTheDockedBar) {
 }
 
 // A "Command" bar among the message-only windows of this process, with a history that
-// would answer: only a search under HWND_MESSAGE finds it.
+// would answer: a search under HWND_MESSAGE finds it, and under Wine a null parent's
+// search of another process does too, so its test has an entry of its own that takes the
+// desktop's lock.
 class MessageOnlyBar {
  public:
   MessageOnlyBar() {
@@ -114,10 +116,6 @@ TEST_F(GetMassPropTest, LastErrorSaysWhyTheAnswerIsWhatItIs) {
   DestroyWindow(gone);
   const HWND noBar = CreateWindowExA(0, "STATIC", "no bar", 0, 0, 0, 0, 0, nullptr, nullptr,
                                      nullptr, nullptr);
-  const MessageOnlyBar messageOnly;
-  ASSERT_NE(messageOnly.history(), nullptr);
-  ASSERT_NE(FindWindowExA(HWND_MESSAGE, nullptr, HOST_BAR_CLASS, HOST_COMMAND_TITLE),
-            nullptr);
   OwnProcessHost pastTheCap("Area = 4.5 (");
   ASSERT_NE(pastTheCap.frame(), nullptr);
   pastTheCap.ReportLength(40000000);
@@ -138,7 +136,6 @@ TEST_F(GetMassPropTest, LastErrorSaysWhyTheAnswerIsWhatItIs) {
       {"a window without a bar", nullptr, noBar, 1, 0.0, ERROR_INVALID_WINDOW_HANDLE},
       {"a stale window", nullptr, gone, 4, 0.0, ERROR_INVALID_WINDOW_HANDLE},
       {"a stale window, a fixed kind", nullptr, gone, 3, 3.0, ERROR_SUCCESS},
-      {"HWND_MESSAGE", nullptr, HWND_MESSAGE, 1, 0.0, ERROR_INVALID_WINDOW_HANDLE},
       {"a history past the cap", nullptr, pastTheCap.frame(), 1, 0.0,
        ERROR_NOT_ENOUGH_MEMORY},
       {"a real 0", "Area = 0 (\r\n", nullptr, 1, 0.0, ERROR_SUCCESS},
@@ -173,6 +170,21 @@ TEST_F(GetMassPropTest, LastErrorSaysWhyTheAnswerIsWhatItIs) {
   SetLastError(0xBEEF);
   EXPECT_EQ(library_(host_.frame(), 5), 5.0);
   EXPECT_EQ(GetLastError(), static_cast<DWORD>(ERROR_SUCCESS));
+}
+
+// HWND_MESSAGE names no window: it looks nowhere, also where a message-only "Command" bar
+// would answer below it.
+TEST_F(GetMassPropTest, MessageOnlyWindowsAreNotSearched) {
+  const MessageOnlyBar messageOnly;
+  ASSERT_NE(messageOnly.history(), nullptr);
+  ASSERT_NE(FindWindowExA(HWND_MESSAGE, nullptr, HOST_BAR_CLASS, HOST_COMMAND_TITLE),
+            nullptr);
+  for (const unsigned int kind : {1u, 5u}) {
+    SetLastError(0xBEEF);
+    EXPECT_EQ(library_(HWND_MESSAGE, kind), kind == 5 ? 5.0 : 0.0);
+    EXPECT_EQ(GetLastError(), kind == 5 ? static_cast<DWORD>(ERROR_SUCCESS)
+                                        : static_cast<DWORD>(ERROR_INVALID_WINDOW_HANDLE));
+  }
 }
 
 // A history control of the calling thread that reports whatever length it is told to.
