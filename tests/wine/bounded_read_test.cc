@@ -270,7 +270,9 @@ TEST_F(BoundedReadTest, CallersOwnSlowHandlerDoesNotEatTheHostsAnswer) {
   std::printf("[          ] caller's handler waiting 6 s: answered %g after %lu ms\n",
               answer, static_cast<unsigned long>(ms));
   EXPECT_EQ(answer, kNewest.area);
-  EXPECT_LE(ms, 2000u);
+  // A handler run inside the wait would hold the call until it gave up, 6 s on: longer
+  // than the call's bound, which the stall of 0.6 s leaves room for on a loaded machine.
+  EXPECT_LT(ms, HISTORY_CALL_BUDGET_MS);
 }
 
 }  // namespace
