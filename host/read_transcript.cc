@@ -102,27 +102,25 @@ size_t NewestBytes(std::string_view text, size_t room, const AnsiCodePage& codeP
 int32_t CopyWhole(HistoryChannel* channel, LRESULT chars, const AnsiCodePage& codePage,
                   char* transcript, int32_t capacity, ReadReport* report) {
   const unsigned long long perChar = codePage.maxCharSize;
+  const auto fail = [report](ReadReport::Failure why) {
+    report->failure = why;
+    return -1;
+  };
   for (int copy = 0; copy < 2; ++copy) {
     if (copy > 0) {
       report->grew = true;
       chars = AskHistoryLength(channel);
-      if (chars < 0) {
-        report->failure = SendFailure(*channel);
-        return -1;
-      }
+      if (chars < 0) return fail(SendFailure(*channel));
     }
     const unsigned long long bytes = CopyBytes(chars, perChar);
     report->copyBytes = bytes;
-    report->failure = ReadReport::Failure::kNoCopy;
-    if (bytes > HISTORY_COPY_LIMIT) return -1;
+    if (bytes > HISTORY_COPY_LIMIT) return fail(ReadReport::Failure::kNoCopy);
     const HeapBlock block(static_cast<SIZE_T>(bytes));
-    if (block.bytes == nullptr) return -1;
+    if (block.bytes == nullptr) return fail(ReadReport::Failure::kNoCopy);
     LRESULT copied = 0;
     if (!SendTextMessage(channel, static_cast<WPARAM>(bytes), block.bytes, &copied)) {
-      report->failure = SendFailure(*channel);
-      return -1;
+      return fail(SendFailure(*channel));
     }
-    report->failure = ReadReport::Failure::kNone;
     const LRESULT n = std::clamp<LRESULT>(copied, 0, static_cast<LRESULT>(bytes - 1));
     if (MayBeCut(n, bytes, perChar)) continue;  // grew by more than its room
     const std::string_view whole(block.bytes, static_cast<size_t>(n));
@@ -132,8 +130,7 @@ int32_t CopyWhole(HistoryChannel* channel, LRESULT chars, const AnsiCodePage& co
     std::memcpy(transcript, whole.data() + from, length);
     return static_cast<int32_t>(length);
   }
-  report->failure = ReadReport::Failure::kNoCopy;
-  return -1;
+  return fail(ReadReport::Failure::kNoCopy);  // it outgrew its room twice
 }
 
 int32_t Read(HistoryChannel* channel, char* transcript, int32_t capacity, bool needsText,

@@ -70,6 +70,16 @@ class DesktopSearchTest : public ::testing::Test {
  protected:
   void SetUp() override { ASSERT_TRUE(library_.loaded()); }
 
+  // A floating host whose history answers kFloating, behind |emptyWindows| top-level
+  // "Command" windows of its own that hold nothing.
+  static SampleHostOptions FloatingHost(int emptyWindows = 0) {
+    SampleHostOptions options;
+    options.floating = true;
+    options.emptyCommandWindows = emptyWindows;
+    options.history = ResultLines(kFloating, "floating");
+    return options;
+  }
+
   // Kinds 1, 2, 4 answer |props|; the fixed kinds answer also without a host.
   // A wrong answer says why the call gave it: the last error it left, and its time.
   void ExpectAnswers(HWND hwndParent, const MassProps& props, const char* what) {
@@ -93,10 +103,7 @@ class DesktopSearchTest : public ::testing::Test {
 
 TEST_F(DesktopSearchTest, FloatingBarIsFoundUnderTheTopLevelCommandWindow) {
   SampleHostProcess floating;
-  SampleHostOptions options;
-  options.floating = true;
-  options.history = ResultLines(kFloating, "floating");
-  ASSERT_TRUE(floating.Start(options)) << floating.error();
+  ASSERT_TRUE(floating.Start(FloatingHost())) << floating.error();
   // The frame holds no bar: the primary chain ends in null and the fallback chain runs.
   ExpectAnswers(floating.frame(), kFloating, "frame of a floating host");
   ExpectAnswers(nullptr, kFloating, "null parent");
@@ -204,10 +211,7 @@ TEST_F(DesktopSearchTest, FloatingHostIsFoundDespiteDecoys) {
   Decoys decoys;
   ASSERT_TRUE(decoys.created());
   SampleHostProcess floating;
-  SampleHostOptions options;
-  options.floating = true;
-  options.history = ResultLines(kFloating, "floating");
-  ASSERT_TRUE(floating.Start(options)) << floating.error();
+  ASSERT_TRUE(floating.Start(FloatingHost())) << floating.error();
   ExpectAnswers(nullptr, kFloating, "null parent");
   ExpectAnswers(floating.frame(), kFloating, "frame of a floating host");
 }
@@ -216,11 +220,7 @@ TEST_F(DesktopSearchTest, FloatingHostIsFoundDespiteDecoys) {
 // window: the search walks on to the one that holds the bar.
 TEST_F(DesktopSearchTest, EmptyCommandWindowsOfTheHostDoNotHideItsFloatingBar) {
   SampleHostProcess floating;
-  SampleHostOptions options;
-  options.floating = true;
-  options.emptyCommandWindows = 3;
-  options.history = ResultLines(kFloating, "floating");
-  ASSERT_TRUE(floating.Start(options)) << floating.error();
+  ASSERT_TRUE(floating.Start(FloatingHost(3))) << floating.error();
   ASSERT_EQ(FindWindowExA(FindWindowA(HOST_OUTER_CLASS, HOST_COMMAND_TITLE), nullptr,
                           HOST_BAR_CLASS, nullptr),
             nullptr)
@@ -258,11 +258,7 @@ TEST_F(DesktopSearchTest, WalkOverManyCommandWindowsEndsWithinTheBudget) {
 // not spend from the budget would answer as this one does, only late.
 TEST_F(DesktopSearchTest, WalkThatOutlastsTheBudgetEndsWithIt) {
   SampleHostProcess crowded;
-  SampleHostOptions options;
-  options.floating = true;
-  options.emptyCommandWindows = 1000;
-  options.history = ResultLines(kFloating, "floating");
-  ASSERT_TRUE(crowded.Start(options)) << crowded.error();
+  ASSERT_TRUE(crowded.Start(FloatingHost(1000))) << crowded.error();
   const HMODULE shortBudget = LoadLibraryA(MASSPROP_SHORT_BUDGET_DLL);
   ASSERT_NE(shortBudget, nullptr) << MASSPROP_SHORT_BUDGET_DLL << ": " << GetLastError();
   const auto getMassProp = reinterpret_cast<PFN_GETMASSPROP>(
@@ -295,11 +291,7 @@ TEST_F(DesktopSearchTest, WalkThatOutlastsTheBudgetEndsWithIt) {
 // a whole walk later.
 TEST_F(DesktopSearchTest, TheReadHasOnlyWhatTheWalkLeft) {
   SampleHostProcess crowded;
-  SampleHostOptions options;
-  options.floating = true;
-  options.emptyCommandWindows = 1000;
-  options.history = ResultLines(kFloating, "floating");
-  ASSERT_TRUE(crowded.Start(options)) << crowded.error();
+  ASSERT_TRUE(crowded.Start(FloatingHost(1000))) << crowded.error();
   const auto timedWalk = [&] {
     const DWORD start = GetTickCount();
     EXPECT_EQ(library_(crowded.frame(), 1), kFloating.area);
