@@ -31,7 +31,7 @@ namespace {
 const std::string kTop = MASSPROP_SOURCE_DIR;
 // Each document a caller reads, and how many transcripts it holds at least.
 const std::pair<const char*, size_t> kDocuments[] = {
-    {"README.md", 2}, {"docs/reference.md", 3}, {"docs/faq.md", 0}, {"kit/README.md", 1}};
+    {"README.md", 1}, {"docs/reference.md", 3}, {"docs/faq.md", 1}, {"kit/README.md", 1}};
 // The kit's files that a marker may name, by their place in the sources.
 const std::map<std::string, std::string> kKitFiles = {
     {"examples/sample-session.txt", "tools/demo/sample-session.txt"}};
