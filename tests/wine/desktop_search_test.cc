@@ -110,7 +110,7 @@ TEST_F(DesktopSearchTest, FloatingBarIsFoundUnderTheTopLevelCommandWindow) {
 
   // A docked host's bar under the window passed comes first.
   SampleHostProcess docked;
-  options.floating = false;
+  SampleHostOptions options;
   options.history = ResultLines(kDocked, "docked");
   ASSERT_TRUE(docked.Start(options)) << docked.error();
   ExpectAnswers(docked.frame(), kDocked, "frame of a docked host");
