@@ -4,11 +4,29 @@
 
 namespace {
 
+// Under Wine a null parent's search lists the message-only windows too, any program's,
+// which Windows never does: a window whose parent is the message-only root is no
+// top-level window, and never a host's.
+bool IsTopLevel(HWND hwnd) { return GetAncestor(hwnd, GA_PARENT) == GetDesktopWindow(); }
+
+// The first top-level window of |className| titled "Command" after |hwndAfter| (null:
+// from the first); null when none.
+HWND NextTopLevel(HWND hwndAfter, const char* className) {
+  HWND hwnd = hwndAfter;
+  do {
+    hwnd = FindWindowExA(nullptr, hwnd, className, HOST_COMMAND_TITLE);
+  } while (hwnd != nullptr && !IsTopLevel(hwnd));
+  return hwnd;
+}
+
 // The history control of the command bar that is a direct child of |hwndBarParent|.
 // A link that finds nothing ends the chain: passing its null on would make the next
 // lookup search all top-level windows and read some other program's window.
 HWND FindHistoryBelow(HWND hwndBarParent, HistoryLookup* lookup) {
-  lookup->bar = FindWindowExA(hwndBarParent, nullptr, HOST_BAR_CLASS, HOST_COMMAND_TITLE);
+  lookup->bar =
+      hwndBarParent == nullptr
+          ? NextTopLevel(nullptr, HOST_BAR_CLASS)
+          : FindWindowExA(hwndBarParent, nullptr, HOST_BAR_CLASS, HOST_COMMAND_TITLE);
   if (lookup->bar == nullptr) return nullptr;
   lookup->pane = FindWindowExA(lookup->bar, nullptr, HOST_PANE_CLASS, HOST_COMMAND_TITLE);
   if (lookup->pane == nullptr) return nullptr;
@@ -26,9 +44,10 @@ HWND FindFloatingHistory(DWORD hostProcess, HistoryLookup* lookup,
   HWND hwndOuter = hostProcess == 0 ? FindWindowA(HOST_OUTER_CLASS, HOST_COMMAND_TITLE)
                                     : FindWindowExA(nullptr, nullptr, HOST_OUTER_CLASS,
                                                     HOST_COMMAND_TITLE);
-  for (; hwndOuter != nullptr;
-       hwndOuter =
-           FindWindowExA(nullptr, hwndOuter, HOST_OUTER_CLASS, HOST_COMMAND_TITLE)) {
+  if (hwndOuter != nullptr && !IsTopLevel(hwndOuter)) {
+    hwndOuter = NextTopLevel(hwndOuter, HOST_OUTER_CLASS);
+  }
+  for (; hwndOuter != nullptr; hwndOuter = NextTopLevel(hwndOuter, HOST_OUTER_CLASS)) {
     if (RemainingMs(budget) == 0) {
       lookup->spent = true;
       return nullptr;
@@ -57,9 +76,12 @@ HWND LocateCommandHistory(HWND hwndParent, HistoryLookup* lookup,
     budget = &own;
   }
   // HWND_MESSAGE names no window, but as a parent it makes the lookups search the
-  // message-only windows, any program's. Every other handle that names no window finds
-  // nothing below it.
+  // message-only windows, any program's. A 64-bit value whose low 32 bits are zero names
+  // no window either, but the window system takes it for null, which would search the
+  // desktop. Every other handle that names no window finds nothing below it.
   if (hwndParent == HWND_MESSAGE) return nullptr;
+  const ULONG_PTR value = reinterpret_cast<ULONG_PTR>(hwndParent);
+  if (value != 0 && (value & 0xFFFFFFFFu) == 0) return nullptr;
   // A docked bar sits under the caller's window; a null one asks for a top-level bar.
   const HWND hwndDocked = FindHistoryBelow(hwndParent, lookup);
   if (hwndDocked != nullptr) return hwndDocked;

@@ -70,6 +70,12 @@ ReadReport::Failure SendFailure(const HistoryChannel& channel) {
              : ReadReport::Failure::kTimedOut;
 }
 
+// A count of bytes copied that the control could not have copied into |capacity| bytes
+// (which count the terminating zero): below 0, or past the buffer.
+bool CountContradicts(LRESULT count, unsigned long long capacity) {
+  return count < 0 || static_cast<unsigned long long>(count) >= capacity;
+}
+
 // Where the newest |room| bytes of |text| begin: the answers stand at the text's end,
 // whatever its line ends and however long its lines. The start is a character's: in a
 // double-byte code page a byte's role depends on the bytes before it, so the walk starts
@@ -86,8 +92,9 @@ size_t NewestBytes(std::string_view text, size_t room, const AnsiCodePage& codeP
 }
 
 // The whole text of |chars| characters into a block of its own, then its newest bytes
-// that fit; -1 when there is no block or no answer, or the text outgrew its room twice,
-// with why in |report|.
+// that fit; -1 when there is no block or no answer, or the control's counts contradict
+// themselves (a count past the block, or a text that outgrew its room twice), with why
+// in |report|.
 // The answers stand at the history's end, and WM_GETTEXT copies from its start.
 //
 // The lines are not read one by one with EM_GETLINE: across processes Wine 8 answers that
@@ -112,7 +119,10 @@ int32_t CopyWhole(HistoryChannel* channel, LRESULT chars, const AnsiCodePage& co
       chars = AskHistoryLength(channel);
       if (chars < 0) return fail(SendFailure(*channel));
     }
-    const unsigned long long bytes = CopyBytes(chars, perChar);
+    // Never less than the caller's transcript, which the other paths copy into: a control
+    // that reports less than it holds reads as it does there.
+    const unsigned long long bytes =
+        std::max(CopyBytes(chars, perChar), static_cast<unsigned long long>(capacity));
     report->copyBytes = bytes;
     if (bytes > HISTORY_COPY_LIMIT) return fail(ReadReport::Failure::kNoCopy);
     const HeapBlock block(static_cast<SIZE_T>(bytes));
@@ -121,7 +131,8 @@ int32_t CopyWhole(HistoryChannel* channel, LRESULT chars, const AnsiCodePage& co
     if (!SendTextMessage(channel, static_cast<WPARAM>(bytes), block.bytes, &copied)) {
       return fail(SendFailure(*channel));
     }
-    const LRESULT n = std::clamp<LRESULT>(copied, 0, static_cast<LRESULT>(bytes - 1));
+    if (CountContradicts(copied, bytes)) return fail(ReadReport::Failure::kContradicted);
+    const LRESULT n = copied;
     if (MayBeCut(n, bytes, perChar)) continue;  // grew by more than its room
     const std::string_view whole(block.bytes, static_cast<size_t>(n));
     const size_t room = static_cast<size_t>(capacity - 1);  // still ends in a zero byte
@@ -130,7 +141,9 @@ int32_t CopyWhole(HistoryChannel* channel, LRESULT chars, const AnsiCodePage& co
     std::memcpy(transcript, whole.data() + from, length);
     return static_cast<int32_t>(length);
   }
-  return fail(ReadReport::Failure::kNoCopy);  // it outgrew its room twice
+  // It filled every block to its end: a host printing between the messages grows by
+  // less than a copy's room, so this one's length and its text do not agree.
+  return fail(ReadReport::Failure::kContradicted);
 }
 
 int32_t Read(HistoryChannel* channel, char* transcript, int32_t capacity, bool needsText,
@@ -153,7 +166,10 @@ int32_t Read(HistoryChannel* channel, char* transcript, int32_t capacity, bool n
     if (!SendTextMessage(channel, static_cast<WPARAM>(capacity), transcript, &copied)) {
       return Unanswered(transcript, capacity, report, SendFailure(*channel));
     }
-    const LRESULT n = std::clamp<LRESULT>(copied, 0, capacity - 1);
+    if (CountContradicts(copied, static_cast<unsigned long long>(capacity))) {
+      return Unanswered(transcript, capacity, report, ReadReport::Failure::kContradicted);
+    }
+    const LRESULT n = copied;
     if (!needsText || !MayBeCut(n, static_cast<unsigned long long>(capacity), perChar)) {
       return static_cast<int32_t>(n);
     }

@@ -25,9 +25,11 @@ struct ReadReport {
   /// Why a history was not read; kNone when it was (or needed no text).
   enum class Failure {
     kNone,
-    kGone,      // no window: null, or gone before it answered
-    kTimedOut,  // it did not answer within the call's time
-    kNoCopy,    // too long to copy (past HISTORY_COPY_LIMIT), or no block to be had
+    kGone,          // no window: null, or gone before it answered
+    kTimedOut,      // it did not answer within the call's time
+    kNoCopy,        // too long to copy (past HISTORY_COPY_LIMIT), or no block to be had
+    kContradicted,  // its answers contradict themselves: a count past the buffer or
+                    // below 0, or every buffer it was given filled to its end
   };
   Failure failure = Failure::kNone;
   int messages = 0;        // sent to the control
@@ -45,7 +47,8 @@ struct ReadReport {
 /// whose copy cannot be allocated gives 0 and leaves the transcript all zero. A control of
 /// another thread of the caller's process is copied into a block of the call's own,
 /// whatever its length, and once it has answered its length within the budget its text is
-/// waited for with no bound: that thread writes into the block itself.
+/// waited for with no bound: that thread writes into the block itself. Every path reads
+/// alike: a control's text is asked for with a buffer of at least |capacity| bytes.
 int32_t ReadTranscript(HWND hwndHistory, char* transcript, int32_t capacity, bool needsText,
                        ReadReport* report = nullptr, CallBudget* budget = nullptr);
 

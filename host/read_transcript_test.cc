@@ -559,7 +559,9 @@ TEST_F(ReadTranscriptTest, ControlOfTheCallersOwnProcessIsHandedABlockOfTheCalls
       EXPECT_EQ(texts[0].function, "SendMessageA");
       EXPECT_FALSE(InBuffer(buffer, texts[0].lParam));
       EXPECT_TRUE(texts[0].lParamIsLiveBlock);
-      EXPECT_EQ(texts[0].wParam, WithRoom(c.text.size() + 1));
+      // Never less than the transcript the other paths copy into.
+      EXPECT_EQ(texts[0].wParam,
+                std::max<size_t>(WithRoom(c.text.size() + 1), TRANSCRIPT_CAPACITY));
     }
     for (const standin::Call& send : hosttree::Sends()) {
       if (send.msg == WM_GETTEXTLENGTH && c.thread != standin::kCallerThread) {

@@ -37,6 +37,15 @@ bool SendTimeout(const HistoryChannel& channel, Form form, UINT msg, WPARAM wPar
   return sent != 0;
 }
 
+// A send to a window that is gone, or that goes away before its thread handles the
+// message, comes back as a success with 0 wherever the window system answers in the
+// window's place: a direct call, a thread of our process, and now and then a host whose
+// control goes while the message is on its way. A 0 from a window that is gone by then
+// is no answer; any other answer came from the control, whatever became of it after.
+bool GoneUnanswered(const HistoryChannel& channel, LRESULT answer) {
+  return answer == 0 && GetWindowThreadProcessId(channel.hwnd, nullptr) == 0;
+}
+
 bool Send(HistoryChannel* channel, Form form, Wait wait, UINT msg, WPARAM wParam,
           LPARAM lParam, LRESULT* answer) {
   CallBudget* budget = channel->budget;
@@ -47,7 +56,7 @@ bool Send(HistoryChannel* channel, Form form, Wait wait, UINT msg, WPARAM wParam
     // for. Another thread's: the calling thread handles what is sent to it meanwhile.
     *answer = form == Form::kWide ? SendMessageW(channel->hwnd, msg, wParam, lParam)
                                   : SendMessageA(channel->hwnd, msg, wParam, lParam);
-    return true;
+    return !GoneUnanswered(*channel, *answer);
   }
   DWORD remaining = RemainingMs(*budget);
   if (remaining == 0) return false;
@@ -69,7 +78,7 @@ bool Send(HistoryChannel* channel, Form form, Wait wait, UINT msg, WPARAM wParam
     }
   }
   *answer = static_cast<LRESULT>(result);
-  return true;
+  return !GoneUnanswered(*channel, *answer);
 }
 
 }  // namespace

@@ -32,9 +32,10 @@ inline bool HandsOverOurPointer(const HistoryChannel& channel) {
   return channel.delivery == Delivery::kOwnProcess;
 }
 
-/// Sends |msg| (8-bit form) and stores the control's answer in |*answer|; false (answer
-/// untouched) when the window is gone, the call's time or messages are spent, or the
-/// control did not answer in time.
+/// Sends |msg| (8-bit form) and stores the control's answer in |*answer|; false when the
+/// window is gone (also one that went away before it answered: a 0 from a window gone
+/// by then), the call's time or messages are spent, or the control did not answer in
+/// time.
 bool SendHistoryMessage(HistoryChannel* channel, UINT msg, WPARAM wParam, LPARAM lParam,
                         LRESULT* answer);
 

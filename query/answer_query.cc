@@ -90,6 +90,8 @@ DWORD WhyAnswered(const HistoryLookup& lookup, const ReadReport& read, ValueText
       return ERROR_TIMEOUT;
     case ReadReport::Failure::kNoCopy:
       return ERROR_NOT_ENOUGH_MEMORY;
+    case ReadReport::Failure::kContradicted:
+      return ERROR_BAD_LENGTH;
   }
   if (valueText == ValueText::kNoLabel) return ERROR_NOT_FOUND;
   if (valueText == ValueText::kTooLong) return ERROR_INSUFFICIENT_BUFFER;

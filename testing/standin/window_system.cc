@@ -88,6 +88,16 @@ std::optional<size_t> IndexOf(HWND hwnd) {
   return index;
 }
 
+// The desktop and the message-only root: handles that name no window of the tree.
+const HWND kDesktop = reinterpret_cast<HWND>(uintptr_t{0x8000});
+const HWND kMessageRoot = reinterpret_cast<HWND>(uintptr_t{0x8004});
+
+// True when a search of |parent|'s children lists |w|: a null parent lists the top-level
+// windows and, as under Wine, the message-only ones too.
+bool ListedUnder(const Window& w, HWND parent) {
+  return w.parent == parent || (parent == nullptr && w.parent == HWND_MESSAGE);
+}
+
 // Null for a handle that never named a window or no longer does.
 Window* Find(HWND hwnd) {
   const std::optional<size_t> index = IndexOf(hwnd);
@@ -452,20 +462,23 @@ HWND WINAPI FindWindowExA(HWND hwndParent, HWND hwndChildAfter, LPCSTR className
   call.title = standin::Optional(windowName);
   TheState().log.push_back(call);
   // Like user32: a parent that names no window fails the lookup.
-  if (hwndParent != nullptr && standin::Find(hwndParent) == nullptr) return nullptr;
+  if (hwndParent != nullptr && hwndParent != HWND_MESSAGE &&
+      standin::Find(hwndParent) == nullptr) {
+    return nullptr;
+  }
   std::deque<Window>& windows = TheState().windows;
   // The search goes on from the window after |hwndChildAfter|, which must be a child of
   // the parent searched, as user32 goes on in its list, without a walk from the first.
   size_t first = 0;
   if (hwndChildAfter != nullptr) {
     const std::optional<size_t> after = standin::IndexOf(hwndChildAfter);
-    if (!after || windows[*after].parent != hwndParent) return nullptr;
+    if (!after || !standin::ListedUnder(windows[*after], hwndParent)) return nullptr;
     first = *after + 1;
   }
   for (size_t i = first; i < windows.size(); ++i) {
     const Window& w = windows[i];
     ++TheState().windowsExamined;
-    if (!w.alive || w.parent != hwndParent) continue;
+    if (!w.alive || !standin::ListedUnder(w, hwndParent)) continue;
     if (className != nullptr && !standin::SameClassName(w.className, className)) continue;
     if (windowName != nullptr && w.title != windowName) continue;
     return standin::HandleOf(i);
@@ -484,7 +497,7 @@ HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName) {
   for (size_t i = 0; i < windows.size(); ++i) {
     const Window& w = windows[i];
     ++TheState().windowsExamined;
-    if (!w.alive || w.parent != nullptr) continue;
+    if (!w.alive || !standin::ListedUnder(w, nullptr)) continue;
     if (className != nullptr && !standin::SameClassName(w.className, className)) continue;
     if (windowName != nullptr && w.title != windowName) continue;
     return standin::HandleOf(i);
@@ -602,6 +615,16 @@ DWORD WINAPI GetWindowThreadProcessId(HWND hwnd, LPDWORD processId) {
   if (window == nullptr) return 0;
   if (processId != nullptr) *processId = window->processId;
   return window->threadId;
+}
+
+HWND WINAPI GetDesktopWindow(void) { return standin::kDesktop; }
+
+HWND WINAPI GetAncestor(HWND hwnd, UINT flags) {
+  const Window* window = standin::Find(hwnd);
+  if (window == nullptr || flags != GA_PARENT) return nullptr;
+  if (window->parent == nullptr) return standin::kDesktop;
+  if (window->parent == HWND_MESSAGE) return standin::kMessageRoot;
+  return window->parent;
 }
 
 DWORD WINAPI GetCurrentProcessId(void) { return standin::kCallerProcess; }

@@ -56,6 +56,7 @@ typedef struct _cpinfo {
 #define FALSE 0
 
 #define HWND_MESSAGE ((HWND)(intptr_t)-3)
+#define GA_PARENT 1
 
 #define WM_GETTEXT 0x000D
 #define WM_GETTEXTLENGTH 0x000E
@@ -68,6 +69,7 @@ typedef struct _cpinfo {
 #define ERROR_SUCCESS 0L
 #define ERROR_NOT_ENOUGH_MEMORY 8L
 #define ERROR_INVALID_DATA 13L
+#define ERROR_BAD_LENGTH 24L
 #define ERROR_INVALID_PARAMETER 87L
 #define ERROR_INSUFFICIENT_BUFFER 122L
 #define ERROR_NOT_FOUND 1168L
@@ -83,10 +85,11 @@ extern "C" {
 #endif
 
 /// First top-level window of class |className| and title |windowName| (either null:
-/// any); null when none matches.
+/// any); null when none matches. As under Wine, message-only windows are listed too.
 HWND WINAPI FindWindowA(LPCSTR className, LPCSTR windowName);
 
-/// First direct child of |hwndParent| (null: the desktop, so a top-level window) after
+/// First direct child of |hwndParent| (null: the desktop, so a top-level window, or as
+/// under Wine a message-only one; HWND_MESSAGE: a message-only window) after
 /// |hwndChildAfter| (null: from the first) matching class and title (null: any); null when
 /// none matches or |hwndParent| names no window.
 HWND WINAPI FindWindowExA(HWND hwndParent, HWND hwndChildAfter, LPCSTR className,
@@ -139,6 +142,14 @@ struct _TEB* NtCurrentTeb(void);
 /// Id of the thread that created |hwnd|, and its process id into |*processId| when not
 /// null; 0 (and no process id) when |hwnd| names no window.
 DWORD WINAPI GetWindowThreadProcessId(HWND hwnd, LPDWORD processId);
+
+/// The desktop window, the parent of every top-level window.
+HWND WINAPI GetDesktopWindow(void);
+
+/// GA_PARENT only: the parent of |hwnd|, the desktop window for a top-level one, the
+/// message-only root for a message-only one (made with HWND_MESSAGE as its parent); null
+/// when |hwnd| names no window.
+HWND WINAPI GetAncestor(HWND hwnd, UINT flags);
 
 /// Ids of the calling process and thread.
 DWORD WINAPI GetCurrentProcessId(void);
