@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "host/window_names.h"
@@ -186,6 +187,53 @@ TEST_F(LocateCommandHistoryTest, HandleThatNamesNoWindowHasNoHostToFollow) {
     EXPECT_EQ(LocateCommandHistory(hwnd), nullptr);
     EXPECT_EQ(Lookups(), hwnd == kMessageOnly ? std::vector<Lookup>()
                                               : std::vector<Lookup>{Bar(hwnd)});
+  }
+}
+
+// A null parent's search lists the message-only windows too under Wine: a bar or a
+// "Command" window whose parent is the message-only root, of any program, ahead of a real
+// host, is passed over, for null and for a window of the host's process alike.
+TEST_F(LocateCommandHistoryTest, MessageOnlyWindowsAreNeverTaken) {
+  struct Case {
+    const char* name;
+    bool outer;  // the message-only window is a "Command" window that holds a bar
+  };
+  for (const Case c : {Case{"a message-only bar", false},
+                       Case{"a message-only \"Command\" window", true}}) {
+    SCOPED_TRACE(c.name);
+    standin::Reset();
+    HWND decoy = HWND_MESSAGE;
+    if (c.outer) {
+      decoy = standin::AddWindow(HWND_MESSAGE, HOST_OUTER_CLASS, HOST_COMMAND_TITLE);
+    }
+    const hosttree::HostWindows messageOnly = hosttree::AddBarBelow(decoy, "33.5");
+    ASSERT_EQ(FindWindowExA(nullptr, nullptr, c.outer ? HOST_OUTER_CLASS : HOST_BAR_CLASS,
+                            HOST_COMMAND_TITLE),
+              c.outer ? decoy : messageOnly.bar);
+    const hosttree::HostWindows floating = hosttree::AddFloatingHost("44.5");
+    EXPECT_EQ(LocateCommandHistory(nullptr), floating.history);
+    EXPECT_EQ(LocateCommandHistory(floating.frame), floating.history);
+  }
+  // With no real host, nothing.
+  standin::Reset();
+  hosttree::AddBarBelow(HWND_MESSAGE, "33.5");
+  hosttree::AddBarBelow(standin::AddWindow(HWND_MESSAGE, HOST_OUTER_CLASS, HOST_COMMAND_TITLE),
+                        "33.5");
+  EXPECT_EQ(LocateCommandHistory(nullptr), nullptr);
+}
+
+// A 64-bit value whose low 32 bits are zero and the upper ones not names no window, but the
+// window system takes it for null: it finds nothing, not what null finds.
+TEST_F(LocateCommandHistoryTest, HighHalfOnlyHandleFindsNothing) {
+  if (sizeof(HWND) < 8) GTEST_SKIP() << "a 32-bit handle has no upper half";
+  hosttree::AddFloatingHost("x");
+  hosttree::AddBarBelow(nullptr, "top-level bar");
+  for (const unsigned long long value : {0x100000000ull, 0xFFFFFFFF00000000ull}) {
+    SCOPED_TRACE(value);
+    standin::ClearLog();
+    EXPECT_EQ(LocateCommandHistory(reinterpret_cast<HWND>(static_cast<uintptr_t>(value))),
+              nullptr);
+    EXPECT_TRUE(Lookups().empty());
   }
 }
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <string>
 #include <vector>
@@ -382,6 +384,129 @@ TEST_F(GetMassPropTest, LastErrorSaysWhyTheAnswerIsWhatItIs) {
     EXPECT_EQ(Bits(GetMassProp(hwnd, c.kind)), Bits(c.answer));
     EXPECT_EQ(GetLastError(), c.lastError);
     standin::FailAllocations(false);
+  }
+}
+
+// ---- The same control on every path: the calling thread's, another thread of the
+// caller's process, another process. Each behaviour gives one answer and one code on all
+// three, the answer the calling thread and the other process give.
+
+// The history control's window procedure for a behaviour: it writes |text| into the
+// buffer of a WM_GETTEXT (as much as fits) and answers |count| of it.
+bool WriteText(const std::string& text, WPARAM wParam, LPARAM lParam) {
+  if (wParam == 0) return false;
+  const size_t n = std::min<size_t>(text.size(), wParam - 1);
+  std::memcpy(reinterpret_cast<char*>(lParam), text.data(), n);
+  reinterpret_cast<char*>(lParam)[n] = '\0';
+  return true;
+}
+
+TEST_F(GetMassPropTest, EachBehaviourOfAControlAnswersAlikeOnEveryPath) {
+  const std::string answer = "Area = 12.5 (";
+  const std::string longText = std::string(10000, '-') + "\r\n" + answer;
+  struct Behaviour {
+    const char* name;
+    std::string text;
+    std::function<void(HWND history)> arrange;
+    double answer;
+    DWORD lastError;
+  };
+  const auto none = [](HWND) {};
+  const auto reports = [](LRESULT chars) {
+    return [chars](HWND history) { standin::BehaviourOf(history).reportedLength = chars; };
+  };
+  // On |msg| the control goes away; |write|: it has written its text first, and answers
+  // the count.
+  const auto goneOn = [](UINT msg, bool write) {
+    return [msg, write](HWND history) {
+      standin::BehaviourOf(history).procedure = [=](UINT m, WPARAM w, LPARAM l,
+                                                    LRESULT* out) {
+        if (m != msg) return false;
+        *out = write && WriteText(standin::Text(history), w, l)
+                   ? static_cast<LRESULT>(standin::Text(history).size())
+                   : 0;
+        standin::RemoveWindow(history);
+        return true;
+      };
+    };
+  };
+  // WM_GETTEXT writes the text and answers what |count| makes of the buffer's size.
+  const auto counts = [](LRESULT (*count)(WPARAM capacity, LRESULT written)) {
+    return [count](HWND history) {
+      standin::BehaviourOf(history).procedure = [=](UINT m, WPARAM w, LPARAM l,
+                                                    LRESULT* out) {
+        if (m != WM_GETTEXT || !WriteText(standin::Text(history), w, l)) return false;
+        const LRESULT written =
+            std::min<LRESULT>(static_cast<LRESULT>(standin::Text(history).size()),
+                              static_cast<LRESULT>(w) - 1);
+        *out = count(w, written);
+        return true;
+      };
+    };
+  };
+  const Behaviour behaviours[] = {
+      {"answers", answer, none, 12.5, ERROR_SUCCESS},
+      {"reports 0 for 10,000 characters", longText, reports(0), 12.5, ERROR_SUCCESS},
+      {"reports 1 for 10,000 characters", longText, reports(1), 12.5, ERROR_SUCCESS},
+      {"goes away when asked its length", answer, goneOn(WM_GETTEXTLENGTH, false), 0.0,
+       ERROR_INVALID_WINDOW_HANDLE},
+      {"goes away after its length, before its text", answer, goneOn(WM_GETTEXT, false),
+       0.0, ERROR_INVALID_WINDOW_HANDLE},
+      {"goes away once its text is written", answer, goneOn(WM_GETTEXT, true), 12.5,
+       ERROR_SUCCESS},
+      {"a count larger than the buffer", answer,
+       counts([](WPARAM w, LRESULT) { return static_cast<LRESULT>(w) + 10; }), 0.0,
+       ERROR_BAD_LENGTH},
+      {"a count of the whole buffer", answer,
+       counts([](WPARAM w, LRESULT) { return static_cast<LRESULT>(w); }), 0.0,
+       ERROR_BAD_LENGTH},
+      {"a negative count", answer, counts([](WPARAM, LRESULT) { return LRESULT{-1}; }),
+       0.0, ERROR_BAD_LENGTH},
+      {"every buffer filled to its end", answer,
+       [](HWND history) {
+         standin::BehaviourOf(history).procedure = [](UINT m, WPARAM w, LPARAM l,
+                                                      LRESULT* out) {
+           if (m != WM_GETTEXT || w == 0) return false;
+           char* buffer = reinterpret_cast<char*>(l);
+           std::memset(buffer, '-', w - 1);
+           buffer[w - 1] = '\0';
+           *out = static_cast<LRESULT>(w) - 1;
+           return true;
+         };
+       },
+       0.0, ERROR_BAD_LENGTH},
+      {"text after a zero byte, within the count", std::string("old (\0", 6) + answer,
+       none, 12.5, ERROR_SUCCESS},
+      {"prints between the length and the copy", "Area = 1 (",
+       [](HWND history) {
+         standin::BehaviourOf(history).onMessage = [history](UINT m, WPARAM) {
+           if (m == WM_GETTEXT) standin::SetText(history, "Area = 1 (\r\nArea = 12.5 (");
+         };
+       },
+       12.5, ERROR_SUCCESS},
+  };
+  struct Path {
+    const char* name;
+    DWORD process;
+    DWORD thread;
+  };
+  const Path paths[] = {
+      {"the calling thread", standin::kCallerProcess, standin::kCallerThread},
+      {"another thread of the caller", standin::kCallerProcess, standin::kCallerThread + 1},
+      {"another process", standin::kHostProcess, standin::kHostThread},
+  };
+  for (const Behaviour& b : behaviours) {
+    for (const Path& path : paths) {
+      SCOPED_TRACE(std::string(b.name) + ", " + path.name);
+      standin::Reset();
+      const hosttree::HostWindows host =
+          hosttree::AddDockedHost(b.text, path.process, path.thread);
+      b.arrange(host.history);
+      SetLastError(0xBEEF);
+      EXPECT_EQ(Bits(GetMassProp(host.frame, 1)), Bits(b.answer));
+      EXPECT_EQ(GetLastError(), b.lastError);
+      EXPECT_EQ(standin::LiveAllocations(), 0);
+    }
   }
 }
 
