@@ -217,8 +217,8 @@ TEST_F(LocateCommandHistoryTest, MessageOnlyWindowsAreNeverTaken) {
   // With no real host, nothing.
   standin::Reset();
   hosttree::AddBarBelow(HWND_MESSAGE, "33.5");
-  hosttree::AddBarBelow(standin::AddWindow(HWND_MESSAGE, HOST_OUTER_CLASS, HOST_COMMAND_TITLE),
-                        "33.5");
+  hosttree::AddBarBelow(
+      standin::AddWindow(HWND_MESSAGE, HOST_OUTER_CLASS, HOST_COMMAND_TITLE), "33.5");
   EXPECT_EQ(LocateCommandHistory(nullptr), nullptr);
 }
 

@@ -460,8 +460,8 @@ TEST_F(GetMassPropTest, EachBehaviourOfAControlAnswersAlikeOnEveryPath) {
       {"a count of the whole buffer", answer,
        counts([](WPARAM w, LRESULT) { return static_cast<LRESULT>(w); }), 0.0,
        ERROR_BAD_LENGTH},
-      {"a negative count", answer, counts([](WPARAM, LRESULT) { return LRESULT{-1}; }),
-       0.0, ERROR_BAD_LENGTH},
+      {"a negative count", answer, counts([](WPARAM, LRESULT) { return LRESULT{-1}; }), 0.0,
+       ERROR_BAD_LENGTH},
       {"every buffer filled to its end", answer,
        [](HWND history) {
          standin::BehaviourOf(history).procedure = [](UINT m, WPARAM w, LPARAM l,
@@ -475,8 +475,8 @@ TEST_F(GetMassPropTest, EachBehaviourOfAControlAnswersAlikeOnEveryPath) {
          };
        },
        0.0, ERROR_BAD_LENGTH},
-      {"text after a zero byte, within the count", std::string("old (\0", 6) + answer,
-       none, 12.5, ERROR_SUCCESS},
+      {"text after a zero byte, within the count", std::string("old (\0", 6) + answer, none,
+       12.5, ERROR_SUCCESS},
       {"prints between the length and the copy", "Area = 1 (",
        [](HWND history) {
          standin::BehaviourOf(history).onMessage = [history](UINT m, WPARAM) {
