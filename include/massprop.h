@@ -79,10 +79,14 @@ double WINAPI GetMassProp(HWND hwndParent, unsigned int kind);
  *   ERROR_INVALID_PARAMETER      87  no such kind (0.0)
  *   ERROR_SUCCESS                 0  kinds 3, 5, 6: always, host or none (their value)
  *   ERROR_INVALID_WINDOW_HANDLE 1400 no window to look in (a stale handle, HWND_MESSAGE),
- *                                    or no history control found (0.0)
+ *                                    or no history control found, or it went away
+ *                                    before its text arrived (0.0)
  *   ERROR_TIMEOUT               1460 the host did not answer within the bound (0.0)
  *   ERROR_NOT_ENOUGH_MEMORY        8 the history could not be copied: past 32 MiB, or no
  *                                    memory (0.0)
+ *   ERROR_BAD_LENGTH              24 the control's answers contradict themselves: a count
+ *                                    past the buffer or below 0, or every buffer filled
+ *                                    to its end (0.0)
  *   ERROR_NOT_FOUND             1168 no label of the kind in the history (0.0)
  *   ERROR_INVALID_DATA            13 the label, but no number after it (0.0)
  *   ERROR_INSUFFICIENT_BUFFER    122 the number runs on past the 79 bytes kept (0.0)

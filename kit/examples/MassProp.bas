@@ -39,6 +39,7 @@ Private Const ERROR_INVALID_PARAMETER As Long = 87        ' no such kind
 Private Const ERROR_INVALID_WINDOW_HANDLE As Long = 1400  ' no window, or no history in it
 Private Const ERROR_TIMEOUT As Long = 1460                ' the host did not answer in time
 Private Const ERROR_NOT_ENOUGH_MEMORY As Long = 8         ' the history could not be copied
+Private Const ERROR_BAD_LENGTH As Long = 24               ' the control contradicts itself
 Private Const ERROR_NOT_FOUND As Long = 1168              ' no label of the kind in the history
 Private Const ERROR_INVALID_DATA As Long = 13             ' no number after the label
 Private Const ERROR_INSUFFICIENT_BUFFER As Long = 122     ' the number runs on past 79 bytes
@@ -119,7 +120,7 @@ Private Function CellOf(ByVal answer As Double, ByVal lastError As Long) As Vari
         CellOf = CVErr(ERR_VALUE)
     Case ERROR_NOT_FOUND, ERROR_INVALID_DATA, ERROR_INSUFFICIENT_BUFFER
         CellOf = CVErr(ERR_NUM)
-    Case ERROR_INVALID_WINDOW_HANDLE, ERROR_TIMEOUT, ERROR_NOT_ENOUGH_MEMORY
+    Case ERROR_INVALID_WINDOW_HANDLE, ERROR_TIMEOUT, ERROR_NOT_ENOUGH_MEMORY, ERROR_BAD_LENGTH
         CellOf = CVErr(ERR_NA)
     Case Else  ' a code of a later version: no answer all the same
         CellOf = CVErr(ERR_NA)

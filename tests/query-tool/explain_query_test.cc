@@ -117,9 +117,9 @@ TEST(ExplainQuery, TheLabelLineSaysWhenNoTextWasRead) {
 // lists them; each has a name and a meaning of its own.
 TEST(ExplainQuery, TheLastLineNamesTheLastError) {
   const DWORD kCodes[] = {
-      ERROR_SUCCESS,      ERROR_INVALID_PARAMETER,  ERROR_INVALID_WINDOW_HANDLE,
-      ERROR_TIMEOUT,      ERROR_NOT_ENOUGH_MEMORY,  ERROR_NOT_FOUND,
-      ERROR_INVALID_DATA, ERROR_INSUFFICIENT_BUFFER};
+      ERROR_SUCCESS,   ERROR_INVALID_PARAMETER, ERROR_INVALID_WINDOW_HANDLE,
+      ERROR_TIMEOUT,   ERROR_NOT_ENOUGH_MEMORY, ERROR_BAD_LENGTH,
+      ERROR_NOT_FOUND, ERROR_INVALID_DATA,      ERROR_INSUFFICIENT_BUFFER};
   std::set<std::string> meanings;
   for (const DWORD code : kCodes) {
     SCOPED_TRACE(code);

@@ -58,6 +58,8 @@ KERNEL32.DLL VirtualProtect 5.0
 KERNEL32.DLL VirtualQuery 5.0
 USER32.DLL FindWindowA 5.0
 USER32.DLL FindWindowExA 5.0
+USER32.DLL GetAncestor 5.0
+USER32.DLL GetDesktopWindow 5.0
 USER32.DLL GetWindowThreadProcessId 5.0
 USER32.DLL SendMessageA 5.0
 USER32.DLL SendMessageW 5.0

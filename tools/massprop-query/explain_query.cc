@@ -85,10 +85,24 @@ std::string Read(const ReadReport& read, int32_t length) {
   }
   if (read.grew)
     how += "; the text outgrew the copy's room meanwhile: its length asked again";
-  if (read.failure != ReadReport::Failure::kNone)
-    how +=
-        "; then a message went unanswered or the block could not be had: "
-        "the history counts as empty";
+  switch (read.failure) {
+    case ReadReport::Failure::kNone:
+      break;
+    case ReadReport::Failure::kGone:
+      how += "; then the control went away before its text arrived: no text was read";
+      break;
+    case ReadReport::Failure::kContradicted:
+      how +=
+          "; then the control's counts contradicted themselves (a count past the buffer "
+          "or below 0, or every buffer filled to its end): no text was read";
+      break;
+    case ReadReport::Failure::kTimedOut:
+    case ReadReport::Failure::kNoCopy:
+      how +=
+          "; then a message went unanswered or the block could not be had: "
+          "the history counts as empty";
+      break;
+  }
   return how;
 }
 
@@ -122,6 +136,9 @@ constexpr LastError kLastErrors[] = {
     {ERROR_TIMEOUT, "ERROR_TIMEOUT", "the host did not answer within the call's bound"},
     {ERROR_NOT_ENOUGH_MEMORY, "ERROR_NOT_ENOUGH_MEMORY",
      "the history could not be copied: past the cap, or no memory"},
+    {ERROR_BAD_LENGTH, "ERROR_BAD_LENGTH",
+     "the control's answers contradict themselves: a count past the buffer or below 0, "
+     "or every buffer filled to its end"},
     {ERROR_NOT_FOUND, "ERROR_NOT_FOUND", "the kind's label is not in the text read"},
     {ERROR_INVALID_DATA, "ERROR_INVALID_DATA", "no number follows the label"},
     {ERROR_INSUFFICIENT_BUFFER, "ERROR_INSUFFICIENT_BUFFER",

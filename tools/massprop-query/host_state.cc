@@ -3,7 +3,9 @@
 HostState HostStateOf(const QueryTrace& trace) {
   // A walk over the top-level windows that ran out of time found no host in time.
   if (trace.lookup.spent) return HostState::kUnanswered;
-  if (trace.lookup.history == nullptr) return HostState::kNoHost;
+  // A control that went away before its text arrived is no history control either.
+  if (trace.lookup.history == nullptr || trace.read.failure == ReadReport::Failure::kGone)
+    return HostState::kNoHost;
   if (trace.read.reportedChars < 0 || trace.read.failure != ReadReport::Failure::kNone)
     return HostState::kUnanswered;
   return HostState::kAnswered;
