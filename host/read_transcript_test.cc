@@ -221,6 +221,54 @@ TEST_F(ReadTranscriptTest, MissingOrHungControlGivesAnEmptyTranscript) {
   }
 }
 
+// A control that is gone when the read sends to it, or goes away before its text has
+// arrived, is gone on every path: a direct call and a thread of our own process get a 0
+// from the window system in its place, which is no answer, as a failed send across
+// processes is none.
+TEST_F(ReadTranscriptTest, ControlThatGoesAwayIsGoneOnEveryPath) {
+  struct Path {
+    const char* name;
+    DWORD process;
+    DWORD thread;
+  };
+  const Path paths[] = {
+      {"the calling thread", standin::kCallerProcess, standin::kCallerThread},
+      {"another thread of the caller", standin::kCallerProcess, standin::kCallerThread + 1},
+      {"another process", standin::kHostProcess, standin::kHostThread},
+  };
+  // 0: gone before the read; else gone as this message arrives, unanswered.
+  for (const UINT goneOn :
+       {0u, static_cast<UINT>(WM_GETTEXTLENGTH), static_cast<UINT>(WM_GETTEXT)}) {
+    for (const Path& path : paths) {
+      SCOPED_TRACE(std::string(path.name) + ", gone on message " + std::to_string(goneOn));
+      standin::Reset();
+      const hosttree::HostWindows host =
+          hosttree::AddDockedHost("Area = 12.5 (", path.process, path.thread);
+      const HWND history = host.history;
+      if (goneOn == 0) {
+        standin::RemoveWindow(history);
+      } else {
+        standin::BehaviourOf(history).procedure = [=](UINT msg, WPARAM, LPARAM,
+                                                      LRESULT* answer) {
+          if (msg != goneOn) return false;
+          standin::RemoveWindow(history);
+          *answer = 0;
+          return true;
+        };
+      }
+      ReadReport report;
+      Buffer buffer;
+      EXPECT_EQ(ReadTranscript(history, buffer.data(), TRANSCRIPT_CAPACITY, true, &report),
+                0);
+      EXPECT_EQ(report.failure, ReadReport::Failure::kGone);
+      EXPECT_TRUE(buffer.ZeroFrom(0));
+      EXPECT_EQ(standin::LiveAllocations(), 0);
+      // Nothing more is asked of a control that is gone.
+      EXPECT_EQ(hosttree::Sends().size(), goneOn == WM_GETTEXT ? 2u : 1u);
+    }
+  }
+}
+
 // ---- One budget and a bounded number of messages per call.
 
 // Result lines numbered from 0, CR LF between them, until the text holds |total|
