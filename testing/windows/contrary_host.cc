@@ -154,15 +154,16 @@ const char* ContraryName(Contrary behaviour) {
   return "?";
 }
 
-void ContraryTitle(Contrary behaviour, bool unicode, char (&title)[64]) {
-  std::snprintf(title, sizeof title, "Contrary host %d %s", static_cast<int>(behaviour),
+void ContraryTitle(DWORD processId, Contrary behaviour, bool unicode, char (&title)[64]) {
+  std::snprintf(title, sizeof title, "Contrary host %lu %d %s",
+                static_cast<unsigned long>(processId), static_cast<int>(behaviour),
                 unicode ? "W" : "A");
 }
 
 HWND MakeContraryHost(Contrary behaviour, bool unicode) {
   RegisterClasses();
   char title[64];
-  ContraryTitle(behaviour, unicode, title);
+  ContraryTitle(GetCurrentProcessId(), behaviour, unicode, title);
   const HWND frame =
       CreateWindowExA(0, FRAME_CLASS, title, WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr,
                       nullptr, GetModuleHandleA(nullptr), nullptr);

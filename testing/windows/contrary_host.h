@@ -28,8 +28,9 @@ constexpr Contrary CONTRARY_BEHAVIOURS[] = {
 /// What |behaviour| is, in a few words.
 const char* ContraryName(Contrary behaviour);
 
-/// The title of the frame MakeContraryHost gives |behaviour| with |unicode|.
-void ContraryTitle(Contrary behaviour, bool unicode, char (&title)[64]);
+/// The title of the frame MakeContraryHost gives |behaviour| with |unicode| in the process
+/// |processId|: each process's hosts are told from another's.
+void ContraryTitle(DWORD processId, Contrary behaviour, bool unicode, char (&title)[64]);
 
 /// A docked host on the calling thread, made from nothing the test's other hosts use: a
 /// frame, its "Command" bar and pane, and a history control of this program's own

@@ -55,10 +55,18 @@ class ContraryHostProcess {
     if (desktop) command += " --desktop";
     STARTUPINFOA startup = {};
     startup.cb = sizeof startup;
-    if (ready != nullptr && CreateProcessA(nullptr, &command[0], nullptr, nullptr, FALSE, 0,
-                                           nullptr, nullptr, &startup, &process_)) {
+    // Wine's start of a program fails now and then under a heavy load with
+    // ERROR_INTERNAL_ERROR, and a start may take a minute there.
+    bool created = false;
+    for (int attempt = 0; ready != nullptr && !created && attempt < 3; ++attempt) {
+      std::string line = command;  // CreateProcessA may write into it
+      created = CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr,
+                               nullptr, &startup, &process_) != 0;
+      if (!created && GetLastError() != ERROR_INTERNAL_ERROR) break;
+    }
+    if (created) {
       const HANDLE both[] = {ready, process_.hProcess};
-      started_ = WaitForMultipleObjects(2, both, FALSE, 60000) == WAIT_OBJECT_0;
+      started_ = WaitForMultipleObjects(2, both, FALSE, 180000) == WAIT_OBJECT_0;
     }
     if (ready != nullptr) CloseHandle(ready);
   }
@@ -74,6 +82,7 @@ class ContraryHostProcess {
   ContraryHostProcess(const ContraryHostProcess&) = delete;
   ContraryHostProcess& operator=(const ContraryHostProcess&) = delete;
   bool started() const { return started_; }
+  DWORD processId() const { return process_.dwProcessId; }
 
  private:
   PROCESS_INFORMATION process_ = {};
@@ -115,9 +124,9 @@ class ContraryHostThread {
   std::atomic<bool> made_{true};
 };
 
-HWND FrameOf(Contrary behaviour, bool unicode) {
+HWND FrameOf(DWORD processId, Contrary behaviour, bool unicode) {
   char title[64];
-  ContraryTitle(behaviour, unicode, title);
+  ContraryTitle(processId, behaviour, unicode, title);
   return FindWindowA("MassPropContraryFrame", title);
 }
 
@@ -133,13 +142,12 @@ TEST(ControlPathsTest, EachBehaviourAnswersAlikeOnEveryPath) {
     EXPECT_EQ(answer, expected.answer);
     EXPECT_EQ(lastError, expected.lastError) << ErrorText(lastError);
   };
-  // One path at a time: each finds its hosts by the same titles.
   {
     const ContraryHostProcess otherProcess(false);
     ASSERT_TRUE(otherProcess.started());
     for (const Contrary behaviour : CONTRARY_BEHAVIOURS) {
       for (const bool unicode : {false, true}) {
-        const HWND frame = FrameOf(behaviour, unicode);
+        const HWND frame = FrameOf(otherProcess.processId(), behaviour, unicode);
         ASSERT_NE(frame, nullptr);
         ask(frame,
             std::string(ContraryName(behaviour)) + (unicode ? ", Unicode" : ", ANSI") +
@@ -153,7 +161,7 @@ TEST(ControlPathsTest, EachBehaviourAnswersAlikeOnEveryPath) {
     ASSERT_TRUE(ownThread.made());
     for (const Contrary behaviour : CONTRARY_BEHAVIOURS) {
       for (const bool unicode : {false, true}) {
-        ask(FrameOf(behaviour, unicode),
+        ask(FrameOf(GetCurrentProcessId(), behaviour, unicode),
             std::string(ContraryName(behaviour)) + (unicode ? ", Unicode" : ", ANSI") +
                 ", another thread of the caller",
             behaviour);
