@@ -7,6 +7,8 @@
 #include <set>
 #include <string>
 
+#include "tools/massprop-query/host_state.h"
+
 namespace {
 
 // The account of a kind 1 whose label was found and whose number text starts after the
@@ -100,6 +102,10 @@ TEST(ExplainQuery, TheLabelLineSaysWhenNoTextWasRead) {
        "\"Area =\" not looked for: no text was read"},
       {"unanswered", true, ReadReport::Failure::kTimedOut,
        "\"Area =\" not looked for: no text was read"},
+      {"gone before its text", true, ReadReport::Failure::kGone,
+       "\"Area =\" not looked for: no text was read"},
+      {"counts that contradict themselves", true, ReadReport::Failure::kContradicted,
+       "\"Area =\" not looked for: no text was read"},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -110,6 +116,30 @@ TEST(ExplainQuery, TheLabelLineSaysWhenNoTextWasRead) {
     const size_t at = account.find("  label:       ");
     ASSERT_NE(at, std::string::npos) << account;
     EXPECT_EQ(account.substr(at + 15, account.find('\n', at) - at - 15), c.label);
+  }
+}
+
+// The exit status a read gives: a control that went away before its text arrived is no
+// host, as its code is 1400; one that did not answer, or whose counts contradict
+// themselves, is a host that gave no answer.
+TEST(ExplainQuery, HostStateFollowsWhyTheReadFailed) {
+  struct Case {
+    ReadReport::Failure failure;
+    HostState state;
+  };
+  const Case kCases[] = {
+      {ReadReport::Failure::kNone, HostState::kAnswered},
+      {ReadReport::Failure::kGone, HostState::kNoHost},
+      {ReadReport::Failure::kTimedOut, HostState::kUnanswered},
+      {ReadReport::Failure::kNoCopy, HostState::kUnanswered},
+      {ReadReport::Failure::kContradicted, HostState::kUnanswered},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(static_cast<int>(c.failure));
+    QueryTrace trace;
+    trace.lookup.history = reinterpret_cast<HWND>(uintptr_t{0x10056});
+    trace.read.failure = c.failure;
+    EXPECT_EQ(HostStateOf(trace), c.state);
   }
 }
 
