@@ -1,6 +1,7 @@
 #include "testing/windows/contrary_host.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <initializer_list>
@@ -17,12 +18,15 @@ const std::string& TextOf(Contrary behaviour) {
   static const std::string answer = "Command: massprop\r\nArea = 12.5 (";
   static const std::string longer = std::string(10000, '-') + "\r\n" + answer;
   static const std::string zeroInside = std::string("old (\0", 6) + answer;
+  static const std::string before = "Area = 1 (";
   switch (behaviour) {
     case Contrary::kReportsZero:
     case Contrary::kReportsOne:
       return longer;
     case Contrary::kZeroByteInside:
       return zeroInside;
+    case Contrary::kPrintsBetween:
+      return before;
     default:
       return answer;
   }
@@ -38,11 +42,19 @@ LRESULT Answer(HWND hwnd, UINT msg, WPARAM wParam, LPARAM lParam, bool* handled)
   *handled = true;
   const std::string* own = OwnText(hwnd);
   const auto behaviour = static_cast<Contrary>(GetWindowLongPtrA(hwnd, GWLP_USERDATA));
-  const std::string& text = own != nullptr ? *own : TextOf(behaviour);
+  // What a control that prints between the messages holds once it has printed.
+  static const std::string printed = "Area = 1 (\r\nArea = 12.5 (";
+  const bool hasPrinted = GetPropA(hwnd, "MassPropPrinted") != nullptr;
+  const std::string& text = own != nullptr ? *own
+                            : hasPrinted   ? printed
+                                           : TextOf(behaviour);
   const LRESULT length = static_cast<LRESULT>(text.size());
   if (msg == WM_GETTEXTLENGTH) {
     if (own != nullptr) return length;
     switch (behaviour) {
+      case Contrary::kPrintsBetween:
+        SetPropA(hwnd, "MassPropPrinted", reinterpret_cast<HANDLE>(uintptr_t{1}));
+        return length;
       case Contrary::kReportsZero:
         return 0;
       case Contrary::kReportsOne:
@@ -150,6 +162,8 @@ const char* ContraryName(Contrary behaviour) {
       return "every buffer filled to its end";
     case Contrary::kZeroByteInside:
       return "text after a zero byte, within the count";
+    case Contrary::kPrintsBetween:
+      return "prints between its length and its text";
   }
   return "?";
 }

@@ -17,12 +17,13 @@ enum class Contrary {
   kNegativeCount,     ///< writes its text and answers -1
   kFillsEveryBuffer,  ///< fills every buffer it is given to its end
   kZeroByteInside,    ///< "old (", a zero byte, then "Area = 12.5 (", all counted
+  kPrintsBetween,     ///< prints "Area = 12.5 (" between its length and its text
 };
 constexpr Contrary CONTRARY_BEHAVIOURS[] = {
     Contrary::kAnswers,         Contrary::kReportsZero,    Contrary::kReportsOne,
     Contrary::kGoesOnLength,    Contrary::kGoesBeforeText, Contrary::kGoesAfterText,
     Contrary::kCountPastBuffer, Contrary::kNegativeCount,  Contrary::kFillsEveryBuffer,
-    Contrary::kZeroByteInside,
+    Contrary::kZeroByteInside,  Contrary::kPrintsBetween,
 };
 
 /// What |behaviour| is, in a few words.

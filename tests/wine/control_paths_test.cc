@@ -31,6 +31,7 @@ Expected ExpectedOf(Contrary behaviour) {
     case Contrary::kReportsOne:
     case Contrary::kGoesAfterText:
     case Contrary::kZeroByteInside:
+    case Contrary::kPrintsBetween:
       return {12.5, ERROR_SUCCESS};
     case Contrary::kGoesOnLength:
     case Contrary::kGoesBeforeText:
