@@ -108,7 +108,8 @@ class ContraryHostThread {
       SetEvent(ready);
       while (GetMessageA(&msg, nullptr, 0, 0) > 0) DispatchMessageA(&msg);
     });
-    WaitForSingleObject(ready, 30000);
+    // Windows take a while to make on a loaded machine.
+    if (WaitForSingleObject(ready, 180000) != WAIT_OBJECT_0) made_ = false;
     CloseHandle(ready);
   }
   ~ContraryHostThread() {
