@@ -133,6 +133,14 @@ install(FILES ${PROJECT_BINARY_DIR}/kit-README.md DESTINATION . RENAME README.md
 include(CMakePackageConfigHelpers)
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/massprop-config-version.cmake
   VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
+# A build after the release is not that release: it says its label, and an EXACT request
+# for the release's numbers does not take it (any other request for 1.x still does).
+if(NOT MASSPROP_VERSION_LABEL STREQUAL PROJECT_VERSION)
+  file(APPEND ${PROJECT_BINARY_DIR}/massprop-config-version.cmake
+       "\n# ${MASSPROP_VERSION_LABEL}: ${PROJECT_VERSION} and changes after it, no release.\n"
+       "set(PACKAGE_VERSION \"${MASSPROP_VERSION_LABEL}\")\n"
+       "set(PACKAGE_VERSION_EXACT FALSE)\n")
+endif()
 install(FILES ${PROJECT_SOURCE_DIR}/kit/massprop-config.cmake
               ${PROJECT_BINARY_DIR}/massprop-config-version.cmake
         DESTINATION lib/cmake/massprop)

@@ -99,6 +99,8 @@ bool SampleHostProcess::Start(const SampleHostOptions& options) {
   if (options.emptyCommandWindows > 0)
     commandLine +=
         " --empty-command-windows " + std::to_string(options.emptyCommandWindows);
+  if (options.stopAnsweringSeconds >= 0)
+    commandLine += " --stop-answering " + std::to_string(options.stopAnsweringSeconds);
   if (!options.historyFile.empty())
     commandLine += " --history \"" + options.historyFile + "\"";
   STARTUPINFOA startup = {};

@@ -42,6 +42,9 @@ struct SampleHostOptions {
   std::string paneChild;
   /// Top-level "Command" windows of the host that hold nothing, ahead of the others.
   int emptyCommandWindows = 0;
+  /// Not -1: once its windows are up, the host handles no message for this many seconds.
+  /// Set no |history| with it: Start would wait for the hung host to take it.
+  long long stopAnsweringSeconds = -1;
 };
 
 /// The sample host's file name in this program's folder: MASSPROP_SAMPLE_HOST when set
