@@ -758,6 +758,8 @@ class MassPropQueryAlone : public ::testing::Test {
     EXPECT_NE(run.errors.find(reason), std::string::npos) << run.errors;
     EXPECT_NE(run.errors.find("massprop-query-alone-"), std::string::npos)
         << "names the path it tried: " << run.errors;
+    // The system's text for 193 is "Bad EXE format for %1.": the insert is filled.
+    EXPECT_EQ(run.errors.find('%'), std::string::npos) << run.errors;
   }
   std::wstring folder_;
   std::wstring program_;
