@@ -323,7 +323,7 @@ def check_hung_memory(module, readme, kit_readme):
             fail("MassProp.bas: host %d remembered hung at %s, asked for %d at %s: %s" %
                  (hung, since, host, now, "asked at once" if expected else "not asked"))
     for name, page in (("README.md", readme), ("kit/README.md", kit_readme)):
-        if not re.search(r"at once for %d\s+s\b" % seconds, page):
+        if not re.search(r"at once\s+for\s+%d\s+s\b" % seconds, page):
             fail("%s does not say that a hung host's cells answer at once for %d s" %
                  (name, seconds))
     print("MassProp.bas: a hung host remembered for %d s, over %d cases" %

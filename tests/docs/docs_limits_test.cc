@@ -33,7 +33,7 @@ std::string ReadPage(const std::string& name) {
   std::ifstream in(kTop + "/" + name, std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   // A phrase may wrap: one space for each run of white space, and the header's " * ".
-  text = std::regex_replace(text, std::regex(R"(\s*\n\s*(\* )?|\s+)"), " ");
+  text = std::regex_replace(text, std::regex(R"(\s*\n\s*(\*\s+)?|\s+)"), " ");
   return text;
 }
 
@@ -96,7 +96,7 @@ const Page kPages[] = {
     {"kit/README.md", true, true, true},
     {"docs/faq.md", true, true, true},
     {"docs/reference.md", true, true, true},
-    {"docs/how-it-reads.md", false, true, true},
+    {"docs/how-it-reads.md", true, true, true},
     {"include/massprop.h", true, true, true},
 };
 
