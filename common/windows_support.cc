@@ -26,8 +26,8 @@ std::string ErrorText(DWORD error, const std::string& insert) {
                                  nullptr, error, 0, text, sizeof text, nullptr);
   std::string line;
   for (DWORD i = 0; i < n; ++i) {
-    const bool isInsert = text[i] == '%' && i + 1 < n && text[i + 1] >= '1' &&
-                          text[i + 1] <= '9';
+    const bool isInsert =
+        text[i] == '%' && i + 1 < n && text[i + 1] >= '1' && text[i + 1] <= '9';
     if (!isInsert) {
       line += text[i];
       continue;

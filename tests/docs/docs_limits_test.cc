@@ -119,9 +119,9 @@ TEST(DocsLimits, EachPageStatesTheLimitsTheLibraryApplies) {
   const std::string copiedPair = WithCommas(static_cast<unsigned long long>(f.copied[1])) +
                                  "/" +
                                  WithCommas(static_cast<unsigned long long>(f.copied[2]));
-  const std::string shortPair =
-      WithCommas(static_cast<unsigned long long>(f.shortest[1])) + "/" +
-      WithCommas(static_cast<unsigned long long>(f.shortest[2]));
+  const std::string shortPair = WithCommas(static_cast<unsigned long long>(f.shortest[1])) +
+                                "/" +
+                                WithCommas(static_cast<unsigned long long>(f.shortest[2]));
   const std::regex newest(R"(newest ([0-9][0-9,]*) bytes)");
   const std::string window = WithCommas(TRANSCRIPT_CAPACITY - 1);
   const std::regex kept(R"(([0-9]+) bytes (kept|of a number))");

@@ -113,7 +113,7 @@ struct Options {
   std::string::size_type printLimit = 0;  // 0: no printing on a length message
   std::string::size_type growBy = 0;      // 0: no growing on a length message
   int emptyCommandWindows = 0;
-  std::string paneChildClass;  // empty: the history is the pane's only child
+  std::string paneChildClass;           // empty: the history is the pane's only child
   long long stopAnsweringSeconds = -1;  // -1: answer from the start; 0: until Enter
 };
 
