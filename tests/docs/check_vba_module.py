@@ -320,8 +320,9 @@ def check_hung_memory(module, readme, kit_readme):
         (5, 5, 86399.5, 0.25, True), (5, 5, 86399.5, seconds + 1.0, False)]
     for hung, host, since, now, expected in cases:
         if still_hung(hung, host, since, now) != expected:
-            fail("MassProp.bas: host %d remembered hung at %s, asked for %d at %s: %s" %
-                 (hung, since, host, now, "asked at once" if expected else "not asked"))
+            fail("MassProp.bas: host %d remembered hung at %s, host %d asked at %s: should %s" %
+                 (hung, since, host, now,
+                  "answer at once" if expected else "be asked through the DLL"))
     for name, page in (("README.md", readme), ("kit/README.md", kit_readme)):
         if not re.search(r"at once\s+for\s+%d\s+s\b" % seconds, page):
             fail("%s does not say that a hung host's cells answer at once for %d s" %
