@@ -257,4 +257,19 @@ TEST(SampleHostTest, StopsAnsweringForTheSecondsGiven) {
   EXPECT_TRUE(host.Stop());
 }
 
+// --stop-answering 0: until a line on its standard input (Enter in its console).
+TEST(SampleHostTest, StopsAnsweringUntilTold) {
+  SampleHostProcess host;
+  SampleHostOptions options;
+  options.stopAnsweringSeconds = 0;
+  ASSERT_TRUE(host.Start(options)) << host.error();
+  DWORD_PTR result = 0;
+  EXPECT_EQ(SendMessageTimeoutA(host.frame(), WM_NULL, 0, 0, SMTO_BLOCK, 1000, &result),
+            0u);
+  ASSERT_TRUE(host.Resume());
+  EXPECT_NE(SendMessageTimeoutA(host.frame(), WM_NULL, 0, 0, SMTO_BLOCK, 30000, &result),
+            0u);
+  EXPECT_TRUE(host.Stop());
+}
+
 }  // namespace
