@@ -32,7 +32,10 @@ std::string WithCommas(unsigned long long n) {
 std::string ReadPage(const std::string& name) {
   std::ifstream in(kTop + "/" + name, std::ios::binary);
   std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  // A phrase may wrap: one space for each run of white space, and the header's " * ".
+  // A phrase may wrap: one space for each run of white space, and the header's " * ";
+  // in a program's text, from one string literal into the next.
+  if (name.size() > 3 && name.compare(name.size() - 3, 3, ".cc") == 0)
+    text = std::regex_replace(text, std::regex(R"((\\n)?"\s*")"), " ");
   text = std::regex_replace(text, std::regex(R"(\s*\n\s*(\*\s+)?|\s+)"), " ");
   return text;
 }
@@ -98,6 +101,7 @@ const Page kPages[] = {
     {"docs/reference.md", true, true, true},
     {"docs/how-it-reads.md", true, true, true},
     {"include/massprop.h", true, true, true},
+    {"tools/massprop-query/main.cc", true, false, false},  // --help
 };
 
 TEST(DocsLimits, TheLibraryReadsAsTheFiguresSay) {

@@ -454,8 +454,11 @@ TEST(MassPropQueryCommandLine, HelpNamesTheUsage) {
                               "(about 5 s), or a long");
   ASSERT_NE(four, lines.end()) << run.output;
   ASSERT_NE(four + 1, lines.end());
-  EXPECT_EQ(four[1],
-            "     history could not be copied (its copy would pass 32 MiB, or no memory)");
+  ASSERT_NE(four + 2, lines.end());
+  EXPECT_EQ(
+      four[1],
+      "     history could not be copied (longer than 29,826,161 characters (14,913,080");
+  EXPECT_EQ(four[2], "     in a double-byte code page), or no memory)");
 }
 
 // The placeholders of a case's arguments and lines: the sample host's frame and history
