@@ -131,10 +131,25 @@ install(FILES ${PROJECT_BINARY_DIR}/kit-README.md DESTINATION . RENAME README.md
 # linker. The version file accepts 1.x and does not compare pointer sizes, since the
 # package serves 32- and 64-bit consumers alike.
 include(CMakePackageConfigHelpers)
-write_basic_package_version_file(${PROJECT_BINARY_DIR}/massprop-config-version.cmake
-  VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
-install(FILES ${PROJECT_SOURCE_DIR}/kit/massprop-config.cmake
-              ${PROJECT_BINARY_DIR}/massprop-config-version.cmake
+if(MASSPROP_VERSION_LABEL STREQUAL PROJECT_VERSION)
+  write_basic_package_version_file(${PROJECT_BINARY_DIR}/massprop-config-version.cmake
+    VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
+  set(massprop_version_files ${PROJECT_BINARY_DIR}/massprop-config-version.cmake)
+else()
+  # A build after the release is not that release: its version file takes what the
+  # release's takes, but says its label and refuses an EXACT request. (The release's file
+  # returns early, which ends only the include.)
+  write_basic_package_version_file(${PROJECT_BINARY_DIR}/massprop-release-version.cmake
+    VERSION ${PROJECT_VERSION} COMPATIBILITY SameMajorVersion ARCH_INDEPENDENT)
+  file(WRITE ${PROJECT_BINARY_DIR}/massprop-config-version.cmake
+       "# ${MASSPROP_VERSION_LABEL}: ${PROJECT_VERSION} and changes after it, no release.\n"
+       "include(\"\${CMAKE_CURRENT_LIST_DIR}/massprop-release-version.cmake\")\n"
+       "set(PACKAGE_VERSION \"${MASSPROP_VERSION_LABEL}\")\n"
+       "set(PACKAGE_VERSION_EXACT FALSE)\n")
+  set(massprop_version_files ${PROJECT_BINARY_DIR}/massprop-config-version.cmake
+                             ${PROJECT_BINARY_DIR}/massprop-release-version.cmake)
+endif()
+install(FILES ${PROJECT_SOURCE_DIR}/kit/massprop-config.cmake ${massprop_version_files}
         DESTINATION lib/cmake/massprop)
 
 # pkg-config: massprop for 32-bit callers, massprop64 for 64-bit ones, each from its own

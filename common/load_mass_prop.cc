@@ -14,7 +14,9 @@ void Describe(char* message, size_t capacity, const char* what, const std::wstri
   // On failure the buffer is left as it was, all zero.
   WideCharToMultiByte(CP_ACP, 0, path.c_str(), -1, pathText, sizeof pathText - 1, nullptr,
                       nullptr);
-  std::snprintf(message, capacity, "%s %s: %s", what, pathText, ErrorText(error).c_str());
+  const std::string name(pathText);
+  std::snprintf(message, capacity, "%s %s: %s", what, pathText,
+                ErrorText(error, name.substr(name.find_last_of('\\') + 1)).c_str());
 }
 
 }  // namespace

@@ -99,20 +99,36 @@ bool SampleHostProcess::Start(const SampleHostOptions& options) {
   if (options.emptyCommandWindows > 0)
     commandLine +=
         " --empty-command-windows " + std::to_string(options.emptyCommandWindows);
+  if (options.stopAnsweringSeconds >= 0)
+    commandLine += " --stop-answering " + std::to_string(options.stopAnsweringSeconds);
   if (!options.historyFile.empty())
     commandLine += " --history \"" + options.historyFile + "\"";
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
+  // A stop until told: the host waits for a line on its standard input, a pipe of ours,
+  // and has no other standard handle.
+  HANDLE inputRead = nullptr;
+  if (options.stopAnsweringSeconds == 0) {
+    SECURITY_ATTRIBUTES inherited = {sizeof inherited, nullptr, TRUE};
+    if (!CreatePipe(&inputRead, &input_, &inherited, 0) ||
+        !SetHandleInformation(input_, HANDLE_FLAG_INHERIT, 0)) {
+      return Fail("cannot make the host's input pipe");
+    }
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = inputRead;
+  }
   PROCESS_INFORMATION info = {};
   for (int attempt = 1;; ++attempt) {
     // CreateProcessA may write into the command line, hence a writable copy.
     std::string line = commandLine;
-    if (CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr,
-                       &startup, &info)) {
+    if (CreateProcessA(nullptr, &line[0], nullptr, nullptr, inputRead != nullptr, 0,
+                       nullptr, nullptr, &startup, &info)) {
+      if (inputRead != nullptr) CloseHandle(inputRead);
       break;
     }
     const DWORD error = GetLastError();
     if (error != ERROR_INTERNAL_ERROR || attempt == START_ATTEMPTS) {
+      if (inputRead != nullptr) CloseHandle(inputRead);
       return Fail("cannot start " + commandLine + ": " + ErrorText(error));
     }
   }
@@ -174,7 +190,16 @@ bool SampleHostProcess::Stall(DWORD ms) const {
                                        COPY_DATA_TIMEOUT_MS, &answer) != 0;
 }
 
+bool SampleHostProcess::Resume() {
+  DWORD written = 0;
+  return input_ != nullptr && WriteFile(input_, "\n", 1, &written, nullptr) && written == 1;
+}
+
 bool SampleHostProcess::Stop(DWORD timeoutMs) {
+  if (input_ != nullptr) {  // its end: a host still stopped answers again
+    CloseHandle(input_);
+    input_ = nullptr;
+  }
   if (!process_) return true;
   // Posted, not sent: a host that does not answer must not hold the test up.
   if (frame_) PostMessageA(frame_, WM_CLOSE, 0, 0);

@@ -42,6 +42,10 @@ struct SampleHostOptions {
   std::string paneChild;
   /// Top-level "Command" windows of the host that hold nothing, ahead of the others.
   int emptyCommandWindows = 0;
+  /// Not -1: once its windows are up, the host handles no message for this many seconds;
+  /// 0: until Resume(). Set no |history| with it: Start would wait for the hung host to
+  /// take it.
+  long long stopAnsweringSeconds = -1;
 };
 
 /// The sample host's file name in this program's folder: MASSPROP_SAMPLE_HOST when set
@@ -73,6 +77,10 @@ class SampleHostProcess {
   /// message. False when the host did not answer.
   bool Stall(DWORD ms) const;
 
+  /// Ends a stop of |stopAnsweringSeconds| 0: a line on the host's standard input. False
+  /// when there is no such stop to end.
+  bool Resume();
+
   /// Asks the host to close (WM_CLOSE to the frame) and waits up to |timeoutMs|, then
   /// ends it by force. True when it closed by itself.
   bool Stop(DWORD timeoutMs = 10000);
@@ -93,6 +101,7 @@ class SampleHostProcess {
   bool SendCopyData(ULONG_PTR action, const std::string& bytes) const;
 
   HANDLE process_ = nullptr;
+  HANDLE input_ = nullptr;  // the host's standard input, for Resume()
   DWORD processId_ = 0;
   bool floating_ = false;
   std::string barTitle_;

@@ -20,8 +20,9 @@ std::wstring ProgramFolder();
 std::string ProgramFolderA();
 
 /// The system's text for |error| on one line, with its number: "text (error N)", or
-/// "no system text (error N)".
-std::string ErrorText(DWORD error);
+/// "no system text (error N)". Its inserts ("%1": a file's name, in "Bad EXE format for
+/// %1") are |insert|; with none given they are left out.
+std::string ErrorText(DWORD error, const std::string& insert = "");
 
 /// The process heap's busy blocks: their bytes, and how many are of |size| bytes.
 struct HeapUse {

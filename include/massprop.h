@@ -70,7 +70,9 @@ enum {
  *  least 88 KB are left, counted down to the bottom the system records for the thread,
  *  and a block of the process heap instead where less are or on a stack the caller
  *  switched to itself (a coroutine's): it never writes below the stack it was given.
- *  A long history is copied whole into a heap block (at most 32 MiB). The reference,
+ *  A long history is copied whole into a heap block of at most 32 MiB: up to 29,826,161
+ *  characters (14,913,080 in a double-byte code page), its room to grow included; of the
+ *  copy, only the newest 64,999 bytes are searched for the label. The reference,
  *  docs/reference.md in the kit, gives the figures as measured. */
 double WINAPI GetMassProp(HWND hwndParent, unsigned int kind);
 
@@ -82,12 +84,13 @@ double WINAPI GetMassProp(HWND hwndParent, unsigned int kind);
  *                                    or no history control found, or it went away
  *                                    before its text arrived (0.0)
  *   ERROR_TIMEOUT               1460 the host did not answer within the bound (0.0)
- *   ERROR_NOT_ENOUGH_MEMORY        8 the history could not be copied: past 32 MiB, or no
- *                                    memory (0.0)
+ *   ERROR_NOT_ENOUGH_MEMORY        8 the history could not be copied: longer than the
+ *                                    copy takes, or no memory (0.0)
  *   ERROR_BAD_LENGTH              24 the control's answers contradict themselves: a count
  *                                    past the buffer or below 0, or every buffer filled
  *                                    to its end (0.0)
- *   ERROR_NOT_FOUND             1168 no label of the kind in the history (0.0)
+ *   ERROR_NOT_FOUND             1168 no label of the kind in the newest 64,999 bytes of
+ *                                    the history, all that is searched (0.0)
  *   ERROR_INVALID_DATA            13 the label, but no number after it (0.0)
  *   ERROR_INSUFFICIENT_BUFFER    122 the number runs on past the 79 bytes kept (0.0)
  *   ERROR_SUCCESS                 0  kinds 1, 2, 4: the number was read, a real 0 too

@@ -1,17 +1,28 @@
 Attribute VB_Name = "MassProp"
 ' MassProp.bas: the newest answers of a running host, in a standard module of 32-bit and
-' 64-bit Office alike, VBA6 (Office 2007 and older) too (File > Import File...). Set
-' KIT_BIN below first.
-'   In an Excel cell:        =MassPropValue("area")   =MassPropValue("volume", "Drawing1")
-'   In the Immediate window: PrintNewestArea
+' 64-bit Office alike, VBA6 (Office 2007 and older) too. In the VBA editor (Alt+F11):
+' File > Import File..., this file; in Excel, save the workbook as .xlsm and enable its
+' macros. The kit's README goes through it step by step.
+'   In an Excel cell:  =MassPropValue("area")   =MassPropValue("volume"; "Drawing1") where
+'                      ";" separates a formula's arguments
+'   From Alt+F8:       PrintNewestArea (a message box; the Immediate window too)
+'   Where the DLL is:  =MassPropDll() in a cell, or ? MassPropDll() in the Immediate window
 ' The host is found as massprop-query --list finds it, a top-level window with a
 ' "Command" bar among its children: the first one, or the first whose title contains the
 ' text given (case-sensitively), or the window of a handle that --list prints
 ' ("0x001C002C").
 
-' The kit's bin folder, which holds massprop.dll and massprop64.dll; with or without a
-' "\" at the end.
+Option Explicit
+
+' Where the DLL is looked for: in Excel, the "bin" folder beside the workbook (a workbook
+' saved in the unpacked kit's folder finds the kit's own); then KIT_BIN, the kit's bin
+' folder, which holds massprop.dll and massprop64.dll, with or without a "\" at the end.
+' Outside Excel, KIT_BIN only.
 Private Const KIT_BIN As String = "C:\massprop\bin"
+
+' After a call ends in ERROR_TIMEOUT, the cells that ask the same host within this many
+' seconds answer #N/A at once: a recalculation waits for a hung host once, not once a cell.
+Private Const HUNG_HOST_SECONDS As Double = 10
 
 ' GetMassProp: VBA7 (Office 2010 on) knows PtrSafe and LongPtr, Win64 is true in 64-bit
 ' Office. The DLL's kind is an unsigned 32-bit number: a Long carries the same 32 bits
@@ -53,6 +64,10 @@ Private Const GW_OWNER As Long = 4
 
 ' The text FindHost looks for in a host's title.
 Private searchText As String
+' The paths LoadMassProp tried, and what came of them.
+Private loadReport As String
+' When the host hungHost last ended a call in ERROR_TIMEOUT, by Timer.
+Private hungSince As Double
 
 #If VBA7 Then
 Private Declare PtrSafe Function LoadLibraryW Lib "kernel32" (ByVal lpLibFileName As LongPtr) As LongPtr
@@ -63,8 +78,9 @@ Private Declare PtrSafe Function GetWindow Lib "user32" (ByVal hwnd As LongPtr, 
 Private Declare PtrSafe Function GetWindowTextW Lib "user32" _
     (ByVal hwnd As LongPtr, ByVal lpString As LongPtr, ByVal nMaxCount As Long) As Long
 Private Declare PtrSafe Function IsWindow Lib "user32" (ByVal hwnd As LongPtr) As Long
-' The host FindHost found.
+' The host FindHost found, and the one that last did not answer.
 Private hwndHost As LongPtr
+Private hungHost As LongPtr
 #Else
 Private Declare Function LoadLibraryW Lib "kernel32" (ByVal lpLibFileName As Long) As Long
 Private Declare Function FindWindowExW Lib "user32" (ByVal hwndParent As Long, _
@@ -75,6 +91,7 @@ Private Declare Function GetWindowTextW Lib "user32" _
     (ByVal hwnd As Long, ByVal lpString As Long, ByVal nMaxCount As Long) As Long
 Private Declare Function IsWindow Lib "user32" (ByVal hwnd As Long) As Long
 Private hwndHost As Long
+Private hungHost As Long
 #End If
 
 ' =MassPropValue("area") in a cell: the newest area of the first host. A kind is a name
@@ -82,9 +99,9 @@ Private hwndHost As Long
 ' in any case) or a whole number from 0 to 4294967295; a title text picks the host, a
 ' handle "0x..." names it. The cell shows the answer, or the error that the call's last
 ' error gives (CellOf). Excel waits while the call waits: up to about 5 s for a busy
-' host. The cell does not recompute when the host prints a new result: recalculate
-' (Ctrl+Alt+F9), or make it volatile below, which asks the host anew at every
-' recalculation, once a cell.
+' host, once a recalculation (HUNG_HOST_SECONDS). The cell does not recompute when the
+' host prints a new result: recalculate (Ctrl+Alt+F9), or make it volatile below, which
+' asks the host anew at every recalculation, once a cell.
 Public Function MassPropValue(ByVal kind As Variant, Optional ByVal title As String = "") As Variant
     Dim number As Double, answer As Double, lastError As Long
     ' Application.Volatile
@@ -106,9 +123,17 @@ Public Function MassPropValue(ByVal kind As Variant, Optional ByVal title As Str
     End Select
     If Not LoadMassProp() Then MassPropValue = CVErr(ERR_REF): Exit Function
     If Not FindHost(title) Then MassPropValue = CVErr(ERR_NA): Exit Function
+    If StillHung() Then MassPropValue = CellOf(0#, ERROR_TIMEOUT): Exit Function
     answer = GetMassProp(hwndHost, KindBits(number))
     lastError = Err.LastDllError  ' before any other call through a Declare
     MassPropValue = CellOf(answer, lastError)
+    RememberHung lastError
+End Function
+
+' =MassPropDll() in a cell: the DLL loaded, or the paths tried and why none loaded.
+Public Function MassPropDll() As String
+    LoadMassProp
+    MassPropDll = loadReport
 End Function
 
 ' What a cell shows for an answer and the last error its call left.
@@ -133,31 +158,81 @@ Private Function KindBits(ByVal kind As Double) As Long
     KindBits = CLng(kind - 4294967296# * Int(kind / 2147483648#))
 End Function
 
-Public Sub PrintNewestArea()
-    Dim answer As Double, lastError As Long
-    If Not LoadMassProp() Then MsgBox "cannot load " & DllPath(): Exit Sub
-    If Not FindHost("") Then MsgBox "no window with a ""Command"" bar": Exit Sub
-    answer = GetMassProp(hwndHost, 1)
-    lastError = Err.LastDllError
-    Debug.Print "area", answer, "last error " & lastError
-    answer = GetMassProp(hwndHost, 4)
-    lastError = Err.LastDllError
-    Debug.Print "volume", answer, "last error " & lastError
+' While the host hwndHost is remembered as hung: HUNG_HOST_SECONDS from its timeout.
+Private Function StillHung() As Boolean
+    Dim elapsed As Double
+    If hungHost = 0 Or hungHost <> hwndHost Then Exit Function
+    elapsed = Timer - hungSince
+    If elapsed < 0 Then elapsed = elapsed + 86400#  ' Timer starts again at midnight
+    StillHung = elapsed < HUNG_HOST_SECONDS
+End Function
+
+' Remembers hwndHost as hung when its call ended in ERROR_TIMEOUT; forgets it once it
+' answers.
+Private Sub RememberHung(ByVal lastError As Long)
+    If lastError = ERROR_TIMEOUT Then
+        hungHost = hwndHost
+        hungSince = Timer
+    ElseIf hungHost = hwndHost Then
+        hungHost = 0
+    End If
 End Sub
 
-' KIT_BIN's DLL of this Office's bitness.
-Private Function DllPath() As String
-    If Right$(KIT_BIN, 1) = "\" Then DllPath = KIT_BIN & MASSPROP_DLL Else DllPath = KIT_BIN & "\" & MASSPROP_DLL
+' The newest area and volume, in a message box (run from Alt+F8) and in the Immediate
+' window (Ctrl+G in the VBA editor).
+Public Sub PrintNewestArea()
+    Dim answer As Double, lastError As Long, report As String
+    If Not LoadMassProp() Then MsgBox loadReport: Exit Sub
+    If Not FindHost("") Then MsgBox "no window with a ""Command"" bar: is the host running?": Exit Sub
+    answer = GetMassProp(hwndHost, 1)
+    lastError = Err.LastDllError
+    report = "area " & answer & " (last error " & lastError & ")"
+    answer = GetMassProp(hwndHost, 4)
+    lastError = Err.LastDllError
+    report = report & vbCrLf & "volume " & answer & " (last error " & lastError & ")"
+    Debug.Print report
+    MsgBox report
+End Sub
+
+' The DLL of this Office's bitness in |folder|, with or without a "\" at its end.
+Private Function DllIn(ByVal folder As String) As String
+    If Right$(folder, 1) = "\" Then DllIn = folder & MASSPROP_DLL Else DllIn = folder & "\" & MASSPROP_DLL
+End Function
+
+' In Excel, the "bin" folder beside the workbook that holds this module; "" elsewhere, or
+' for a workbook never saved. Asked by name, so that the module compiles in any host.
+Private Function WorkbookBin() As String
+    Dim folder As String
+    On Error Resume Next
+    If Application.Name = "Microsoft Excel" Then
+        folder = CallByName(CallByName(Application, "ThisWorkbook", VbGet), "Path", VbGet)
+    End If
+    On Error GoTo 0
+    If folder <> "" Then WorkbookBin = DllIn(folder & "\bin")
 End Function
 
 ' Loads the DLL of this Office's bitness by its full path, once: the bare name of the
-' Declare then finds the loaded one, wherever the workbook or the current folder are.
+' Declare then finds the loaded one, wherever the current folder is. loadReport says
+' which path loaded, or each path tried with the system's error for it.
 Private Function LoadMassProp() As Boolean
     Static loaded As Boolean
-    Dim path As String
-    path = DllPath()
-    If Not loaded Then loaded = LoadLibraryW(StrPtr(path)) <> 0
-    LoadMassProp = loaded
+    Dim candidate As Variant, path As String, tried As String
+    If loaded Then LoadMassProp = True: Exit Function
+    For Each candidate In Array(WorkbookBin(), DllIn(KIT_BIN))
+        path = candidate
+        If path <> "" Then
+            If LoadLibraryW(StrPtr(path)) <> 0 Then
+                loaded = True
+                loadReport = "loaded " & path
+                LoadMassProp = True
+                Exit Function
+            End If
+            ' 126: no such file; 193: not of this Office's bitness
+            tried = tried & vbCrLf & path & " (error " & Err.LastDllError & ")"
+        End If
+    Next
+    loadReport = "cannot load " & MASSPROP_DLL & "; tried:" & tried & vbCrLf & _
+        "Put the kit's bin folder beside the workbook, or set KIT_BIN in the module."
 End Function
 
 ' Sets hwndHost to the first host whose title contains title ("" for any), or to the

@@ -3,6 +3,11 @@
 // its children: with no argument the first one, with a text the first whose title
 // contains it, with a handle as --list prints it that window:
 //   MassPropSample      MassPropSample Drawing1      MassPropSample 0x001C002C
+// Built in the kit's folder into its bin\, beside the DLLs, which it then finds there
+// (with the .NET Framework's csc, or Mono's mcs, alike):
+//   csc /platform:anycpu /out:bin\MassPropSample.exe examples\MassPropSample.cs
+// /platform:x86 or /platform:x64 for one bitness; to keep the program elsewhere, set
+// KitBin below to the kit's bin folder before the build.
 using System;
 using System.ComponentModel;
 using System.Globalization;
@@ -12,8 +17,9 @@ using System.Text;
 
 static class MassProp
 {
-    // The kit's bin\ folder, which holds massprop.dll and massprop64.dll.
-    const string KitBin = @"C:\massprop\bin";
+    // The kit's bin\ folder, which holds massprop.dll and massprop64.dll; "": the folder
+    // of this program.
+    const string KitBin = "";
 
     [DllImport("kernel32", CharSet = CharSet.Unicode, SetLastError = true)]
     static extern IntPtr LoadLibraryW(string path);
@@ -28,15 +34,19 @@ static class MassProp
                SetLastError = true)]
     static extern double GetMassProp64(IntPtr hwndParent, uint kind);
 
-    // The DLL of the process's bitness, loaded by its full path before the first call:
+    // Loads the DLL of the process's bitness by its full path, before the first call:
     // DllImport's bare name then finds the loaded one, and the other, never called, is
-    // never loaded.
-    static MassProp()
+    // never loaded. Null when it loaded, else why not, in a line.
+    public static string Load()
     {
-        string dll = Path.Combine(KitBin,
+        string folder = KitBin != "" ? KitBin : AppDomain.CurrentDomain.BaseDirectory;
+        string dll = Path.Combine(folder,
             Environment.Is64BitProcess ? "massprop64.dll" : "massprop.dll");
-        if (LoadLibraryW(dll) == IntPtr.Zero)
-            throw new DllNotFoundException(dll + ": error " + Marshal.GetLastWin32Error());
+        if (LoadLibraryW(dll) != IntPtr.Zero) return null;
+        // 126: no such file; 193: the DLL of the other bitness.
+        int error = Marshal.GetLastWin32Error();
+        return "cannot load " + dll + ": " + new Win32Exception(error).Message + " (error " +
+               error + ")";
     }
 
     // The answer, and in lastError the code the call left: 0 for a real value, another
@@ -89,12 +99,37 @@ static class Program
         return found;
     }
 
+    // A handle as --list prints it, "0x" and hex digits, of any value in either bitness:
+    // a window handle holds 32 significant bits, which a 32-bit IntPtr takes as an int.
+    static IntPtr ParseHandle(string text)
+    {
+        ulong value = Convert.ToUInt64(text, 16);
+        return IntPtr.Size == 4 ? new IntPtr(unchecked((int)(uint)value))
+                                : new IntPtr(unchecked((long)value));
+    }
+
     static int Main(string[] args)
     {
         string arg = args.Length > 0 ? args[0] : "";
-        IntPtr hwndHost = arg.StartsWith("0x", StringComparison.OrdinalIgnoreCase)
-            ? new IntPtr(Convert.ToInt64(arg, 16))
-            : FindHost(arg);
+        string loadError = MassProp.Load();
+        if (loadError != null)
+        {
+            Console.Error.WriteLine(loadError);
+            return 1;
+        }
+        IntPtr hwndHost;
+        try
+        {
+            hwndHost = arg.StartsWith("0x", StringComparison.OrdinalIgnoreCase)
+                ? ParseHandle(arg)
+                : FindHost(arg);
+        }
+        catch (Exception e)
+        {
+            if (!(e is FormatException || e is OverflowException)) throw;
+            Console.Error.WriteLine("not a handle: \"" + arg + "\"");
+            return 2;
+        }
         if (hwndHost == IntPtr.Zero)
         {
             Console.Error.WriteLine("no window \"" + arg + "\" with a \"Command\" bar");

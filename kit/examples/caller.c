@@ -1,8 +1,14 @@
 /* caller.c: the newest area, centroid and volume of a running host, through the import
  * library. The host is found as massprop-query --list finds it, a top-level window with
- * a "Command" bar among its children: with no argument the first one, with a text the
- * first whose title contains it, with a handle as --list prints it that window:
- *   caller      caller Drawing1      caller 0x001C002C */
+ * a "Command" bar among its children: with no argument (or "") the first one, with a
+ * text the first whose title contains it, with a handle as --list prints it that window:
+ *   caller      caller Drawing1      caller 0x001C002C
+ * After the window, kinds to ask instead of 1, 2 and 4; a handle is passed as it is, one
+ * that names no window too, and 0 passes the null window, so that every last error can
+ * be seen:
+ *   caller "" 7          87, no such kind
+ *   caller 0x00000001 1  1400, no window (a handle of a closed one alike)
+ *   caller 0 1           1400 beside a docked host: null finds only a floating bar */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -61,21 +67,34 @@ static void PrintAnswer(const char* what, HWND host, unsigned int kind) {
 int main(int argc, char** argv) {
   const char* name = argc > 1 ? argv[1] : "";
   HWND host;
-  if (argc > 2) {
-    fprintf(stderr, "usage: caller [TITLE | 0xHANDLE]\n");
-    return 2;
-  }
-  if (strncmp(name, "0x", 2) == 0) {
+  int i;
+  if (strcmp(name, "0") == 0) {
+    host = NULL;
+  } else if (strncmp(name, "0x", 2) == 0 || strncmp(name, "0X", 2) == 0) {
     host = (HWND)(UINT_PTR)strtoul(name, NULL, 16);
   } else {
     host = FindHost(name);
+    if (host == NULL) {
+      fprintf(stderr, "no window \"%s\" with a \"Command\" bar\n", name);
+      return 1;
+    }
   }
-  if (host == NULL || !IsWindow(host)) {
-    fprintf(stderr, "no window \"%s\" with a \"Command\" bar\n", name);
-    return 1;
+  if (argc <= 2) {
+    PrintAnswer("area      ", host, MASSPROP_AREA);
+    PrintAnswer("centroid x", host, MASSPROP_AREA_CENTROID_X);
+    PrintAnswer("volume    ", host, MASSPROP_VOLUME);
+    return 0;
   }
-  PrintAnswer("area      ", host, MASSPROP_AREA);
-  PrintAnswer("centroid x", host, MASSPROP_AREA_CENTROID_X);
-  PrintAnswer("volume    ", host, MASSPROP_VOLUME);
+  for (i = 2; i < argc; ++i) {
+    char* end;
+    unsigned long kind = strtoul(argv[i], &end, 0);
+    char what[32];
+    if (*argv[i] == '\0' || *end != '\0' || kind > 0xFFFFFFFFul) {
+      fprintf(stderr, "usage: caller [TITLE | 0xHANDLE | 0] [KIND...]\n");
+      return 2;
+    }
+    sprintf(what, "kind %lu", kind);
+    PrintAnswer(what, host, (unsigned int)kind);
+  }
   return 0;
 }

@@ -3,6 +3,9 @@
 // "Command" bar among its children: with no argument the first one, with a text the
 // first whose title contains it, with a handle as --list prints it that window:
 //   node massprop.js      node massprop.js Drawing1      node massprop.js 0x001C002C
+// It needs koffi: run "npm install koffi@3.3.4" once in the kit's folder, whose
+// node_modules the require below finds from examples\ (tested with Node.js for Windows
+// 22.23.2, 32- and 64-bit, and koffi 3.3.4).
 'use strict';
 const path = require('path');
 const koffi = require('koffi');

@@ -15,6 +15,12 @@
 - The cell's error comes from Err.LastDllError read right after the call, through a
   mapping that is the kit README's table, code by code, and covers every code of the
   README's table of last errors.
+- Option Explicit stands before the first declaration.
+- A hung host is waited for once a recalculation: the module remembers the host whose
+  call ended in ERROR_TIMEOUT (declared as the host's handle is, in each configuration)
+  and when, asks no DLL for that host's cells within HUNG_HOST_SECONDS, which its
+  arithmetic (Timer's wrap at midnight too) keeps to over a table of times, and the
+  READMEs state that window.
 """
 import math
 import re
@@ -248,6 +254,83 @@ def check_mapping(module, readme, kit_readme):
         print("MassProp.bas: the README's %d codes, each to the kit README's cell" % len(codes))
 
 
+def check_option_explicit(module):
+    lines = [strip_comment(line).strip() for line in module.split("\n")]
+    code = [line for line in lines if line and not line.startswith("Attribute ")]
+    if not code or code[0] != "Option Explicit":
+        fail("MassProp.bas: Option Explicit is not its first statement")
+
+
+def check_hung_memory(module, readme, kit_readme):
+    lines = module.split("\n")
+    for name, symbols in CONFIGURATIONS.items():
+        kept = "\n".join(active_lines(lines, symbols, "MassProp.bas") or [])
+        types = {variable: re.findall(r"^Private %s As (\w+)\s*$" % variable, kept, re.M)
+                 for variable in ("hwndHost", "hungHost", "hungSince")}
+        if len(types["hungHost"]) != 1 or types["hungHost"] != types["hwndHost"] or \
+                types["hungSince"] != ["Double"]:
+            fail("MassProp.bas in %s: the hung host's memory is declared %s" % (name, types))
+    window = re.search(r"^Private Const HUNG_HOST_SECONDS As Double = (\d+)\s*$", module,
+                       re.M)
+    remember = re.search(r"Private Sub RememberHung\(ByVal lastError As Long\)\n"
+                         r"\s*If lastError = ERROR_TIMEOUT Then\n\s*hungHost = hwndHost\n"
+                         r"\s*hungSince = Timer\n", module)
+    asked = re.search(r"If StillHung\(\) Then MassPropValue = CellOf\(0#, ERROR_TIMEOUT\)"
+                      r": Exit Function\n\s*answer = GetMassProp\([^\n]*\n[^\n]*\n"
+                      r"\s*MassPropValue = CellOf\(answer, lastError\)\n"
+                      r"\s*RememberHung lastError\n", module)
+    body = re.search(r"Private Function StillHung\(\) As Boolean\n(.*?)End Function",
+                     module, re.S)
+    if not window or not remember or not asked or not body:
+        fail("MassProp.bas: no HUNG_HOST_SECONDS, RememberHung's test for ERROR_TIMEOUT, "
+             "StillHung, or MassPropValue asking StillHung before the call and "
+             "RememberHung after it")
+        return
+    seconds = int(window.group(1))
+    if not 2 <= seconds <= 30:
+        fail("MassProp.bas: a hung host remembered for %d s, not a few" % seconds)
+    code = body.group(1)
+    same = re.search(r"If (hungHost = 0 Or hungHost <> hwndHost) Then Exit Function", code)
+    elapsed = re.search(r"^\s*elapsed = (.+?)\s*$", code, re.M)
+    wrap = re.search(r"^\s*If (elapsed < 0) Then elapsed = (.+?)\s*(?:'.*)?$", code, re.M)
+    result = re.search(r"^\s*StillHung = (.+?)\s*$", code, re.M)
+    if not same or not elapsed or not wrap or not result:
+        fail("MassProp.bas: StillHung's steps are not the ones this check reads")
+        return
+
+    def still_hung(hung, host, since, now):
+        names = {"hungHost": hung, "hwndHost": host, "hungSince": since, "Timer": now,
+                 "HUNG_HOST_SECONDS": float(seconds)}
+
+        def value(text, extra=None):
+            code = re.sub(r"(\d+)#", r"\1.0", text).replace("<>", "!=")
+            code = re.sub(r"\bOr\b", " or ", code)
+            code = re.sub(r"(?<![<>!=])=(?!=)", "==", code)
+            return eval(code, {}, dict(names, **(extra or {})))
+        if value(same.group(1)):
+            return False
+        e = value(elapsed.group(1))
+        if value(wrap.group(1), {"elapsed": e}):
+            e = value(wrap.group(2), {"elapsed": e})
+        return bool(value(result.group(1), {"elapsed": e}))
+    cases = [  # hung host, this host, since, now by Timer, answered at once
+        (0, 5, 100.0, 100.5, False), (7, 5, 100.0, 100.5, False),
+        (5, 5, 100.0, 100.0, True), (5, 5, 100.0, 100.0 + seconds - 0.1, True),
+        (5, 5, 100.0, 100.0 + seconds, False), (5, 5, 100.0, 5000.0, False),
+        (5, 5, 86399.5, 0.25, True), (5, 5, 86399.5, seconds + 1.0, False)]
+    for hung, host, since, now, expected in cases:
+        if still_hung(hung, host, since, now) != expected:
+            fail("MassProp.bas: host %d remembered hung at %s, host %d asked at %s: should %s" %
+                 (hung, since, host, now,
+                  "answer at once" if expected else "be asked through the DLL"))
+    for name, page in (("README.md", readme), ("kit/README.md", kit_readme)):
+        if not re.search(r"at once\s+for\s+%d\s+s\b" % seconds, page):
+            fail("%s does not say that a hung host's cells answer at once for %d s" %
+                 (name, seconds))
+    print("MassProp.bas: a hung host remembered for %d s, over %d cases" %
+          (seconds, len(cases)))
+
+
 def main():
     module_file, readme_file, kit_readme_file = sys.argv[1:4]
     module = open(module_file, newline="").read().replace("\r\n", "\n")
@@ -262,6 +345,8 @@ def main():
     check_kinds(module)
     check_names(module, readme)
     check_mapping(module, readme, kit_readme)
+    check_option_explicit(module)
+    check_hung_memory(module, readme, kit_readme)
     for failure in failures:
         print("FAIL: " + failure)
     if failures:

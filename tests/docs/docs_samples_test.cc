@@ -141,6 +141,43 @@ TEST_F(DocsSamples, TheCSamplesSayWhyA0IsNoAnswer) {
   }
 }
 
+// caller.c asks the kinds it is given of the window it is given, a handle of no window
+// too, so that every code of the table can be seen: here those the host's history does
+// not decide. (The null window, which finds the first floating bar on the whole desktop,
+// is left to the tests that hold the desktop.)
+TEST_F(DocsSamples, TheCallerShowsTheCodesOfAnyWindowAndKind) {
+  const std::string kit = MASSPROP_DOCS_KIT;
+  std::string caller;
+  for (const std::string& program : ReadLines(kit + "/programs.txt"))
+    if (program.find("loaded") == std::string::npos) caller = program;
+  ASSERT_FALSE(caller.empty());
+  // A window that has closed: its handle names none.
+  const HWND closed = CreateWindowExA(0, "STATIC", "", 0, 0, 0, 1, 1, nullptr, nullptr,
+                                      GetModuleHandleA(nullptr), nullptr);
+  ASSERT_NE(closed, nullptr);
+  DestroyWindow(closed);
+  struct Case {
+    std::string window, kinds, printed;
+  };
+  const Case cases[] = {
+      {Hex(host_.frame()), "1 7 4294967295",
+       "kind 1 12.75\nkind 7 0 (error 87: " + SystemText(ERROR_INVALID_PARAMETER) +
+           ")\nkind 4294967295 0 (error 87: " + SystemText(ERROR_INVALID_PARAMETER) + ")"},
+      {Hex(closed), "1 3",
+       "kind 1 0 (error 1400: " + SystemText(ERROR_INVALID_WINDOW_HANDLE) + ")\nkind 3 3"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.window + " " + c.kinds);
+    const ProgramRun run =
+        RunProgram(QuoteArgument(Wide(kit + "/" + caller)) + L" " +
+                       QuoteArgument(Wide(c.window)) + L" " + Wide(c.kinds),
+                   60000);
+    ASSERT_TRUE(run.finished);
+    EXPECT_EQ(run.exitCode, 0u) << run.errors;
+    EXPECT_EQ(Words(run.output), Words(c.printed)) << run.output;
+  }
+}
+
 const std::string kNodeFolder = MASSPROP_NODE_DIR;
 const std::string kNodeArch = sizeof(void*) == 8 ? "x64" : "ia32";
 

@@ -2,13 +2,13 @@
 // they name and held against the page. Each stands in the fenced block after a line
 // "<!-- transcript: HOSTS -->", where HOSTS are the sample hosts to start, each
 // "sample-host OPTIONS", separated by " ; " (OPTIONS: --history FILE, a file of the kit,
-// --title WORD, --layout floating). In the block, a line "> massprop-query ARGS" (or
-// "> bin\massprop-query ARGS") is a command, and the lines up to the next command are
-// what it prints. A handle in a command stands for the first host's main window. What
-// changes from run to run is masked alike on both sides: window handles, process ids and
-// milliseconds, each distinct value by its first appearance, so that a handle shown twice
-// must be the same handle twice. A command line outside such a block fails the test: no
-// transcript is shown unchecked.
+// --title WORD, --layout floating, --stop-answering SECONDS). In the block, a line
+// "> massprop-query ARGS" (or "> bin\massprop-query ARGS") is a command, and the lines up
+// to the next command are what it prints. A handle in a command stands for the first host's
+// main window. What changes from run to run is masked alike on both sides: window handles,
+// process ids and milliseconds, each distinct value by its first appearance, so that a
+// handle shown twice must be the same handle twice. A command line outside such a block
+// fails the test: no transcript is shown unchecked.
 #include <windows.h>
 
 #include <gtest/gtest.h>
@@ -116,6 +116,8 @@ bool StartHosts(const std::string& named,
         options.historyFile = kTop + "/" + kKitFiles.at(words[++i]);
       } else if (words[i] == "--title" && hasValue) {
         options.title = words[++i];
+      } else if (words[i] == "--stop-answering" && hasValue) {
+        options.stopAnsweringSeconds = std::stoll(words[++i]);
       } else if (words[i] == "--layout" && hasValue && words[i + 1] == "floating") {
         options.floating = true;
         ++i;

@@ -1,12 +1,14 @@
 # cmake -DBUILD_DIR=... -DPREFIX=... -DCC=... -DPROCESSOR=i686|x86_64
 #       -DDLL_BASE=massprop|massprop64 -DCALLER=... -DCONSUMER=... -DVERSION=X.Y.Z
+#       -DLABEL=X.Y.Z|X.Y.Z+dev
 #       -P check_install.cmake
 # Installs the one build into an empty PREFIX (a path with a space), stripped as ./dev
 # package ships it, and checks that it is a whole package of its bitness alone: the
 # layout, the licence and the notices, a caller built from pkg-config's flags as the
 # reference has them for such a path, the CMake consumer CONSUMER built through
-# find_package(massprop VERSION EXACT), and "1.0 EXACT", a component and a consumer of the
-# other bitness refused. On i386, a caller that declares the function without WINAPI must
+# find_package(massprop VERSION EXACT) (a build after the release, LABEL X.Y.Z+dev:
+# VERSION, and EXACT refused, in CMake and pkg-config alike), and "1.0 EXACT", a
+# component and a consumer of the other bitness refused. On i386, a caller that declares the function without WINAPI must
 # fail to link through the import library (and links against the DLL itself, which is
 # why the reference says not to).
 # kit_install_caller runs the caller (bin/installed_caller.exe) and the consumer
@@ -101,10 +103,15 @@ function(consumer build request)
   set(status ${status} PARENT_SCOPE)
   set(out "${out}" PARENT_SCOPE)
 endfunction()
-consumer(${PREFIX}-consumer "${VERSION};EXACT")
+if(LABEL STREQUAL VERSION)
+  set(request "${VERSION};EXACT")
+else()
+  set(request "${VERSION}")
+endif()
+consumer(${PREFIX}-consumer "${request}")
 if(NOT status EQUAL 0)
   message(FATAL_ERROR
-          "find_package(massprop ${VERSION} EXACT) in the installed ${DLL_BASE}:\n${out}")
+          "find_package(massprop ${request}) in the installed ${DLL_BASE}:\n${out}")
 endif()
 execute_process(COMMAND ${CMAKE_COMMAND} --build ${PREFIX}-consumer OUTPUT_QUIET
                 COMMAND_ERROR_IS_FATAL ANY)
@@ -117,6 +124,27 @@ file(REMOVE_RECURSE ${PREFIX}-refused)
 consumer(${PREFIX}-refused "1.0" ${other_processor})
 if(status EQUAL 0 OR NOT out MATCHES "lacks" OR NOT out MATCHES "/bin/${other}\\.dll")
   message(FATAL_ERROR "the installed ${DLL_BASE} served a consumer of the other bitness:\n${out}")
+endif()
+# A build after the release is not that release, for an EXACT request: its version file
+# and its .pc file say the label.
+if(NOT LABEL STREQUAL VERSION)
+  file(REMOVE_RECURSE ${PREFIX}-refused)
+  consumer(${PREFIX}-refused "${VERSION};EXACT")
+  string(REPLACE "." "\\." label_pattern "${LABEL}")
+  string(REPLACE "+" "\\+" label_pattern "${label_pattern}")
+  if(status EQUAL 0 OR NOT out MATCHES "version: ${label_pattern}")
+    message(FATAL_ERROR "find_package(massprop ${VERSION} EXACT) took ${LABEL}:\n${out}")
+  endif()
+  find_program(PKG_CONFIG NAMES pkg-config pkgconf REQUIRED)
+  set(ENV{PKG_CONFIG_LIBDIR} ${PREFIX}/lib/pkgconfig)
+  execute_process(COMMAND ${PKG_CONFIG} --exact-version=${VERSION} ${DLL_BASE}
+                  RESULT_VARIABLE exact_status)
+  execute_process(COMMAND ${PKG_CONFIG} --atleast-version=${VERSION} ${DLL_BASE}
+                  RESULT_VARIABLE atleast_status)
+  if(exact_status EQUAL 0 OR NOT atleast_status EQUAL 0)
+    message(FATAL_ERROR "pkg-config: ${LABEL} taken as exactly ${VERSION} (${exact_status}) "
+                        "or not as at least it (${atleast_status})")
+  endif()
 endif()
 # EXACT compares all three parts, as CMake's version files do.
 file(REMOVE_RECURSE ${PREFIX}-refused)

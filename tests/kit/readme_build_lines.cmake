@@ -72,6 +72,25 @@ function(readme_build_lines readme kit processor toolchain programs_file)
       if(NOT EXISTS ${kit}/${dir}/${dll}.dll OR EXISTS ${kit}/${dir}/${other}.dll)
         message(FATAL_ERROR "${line}: ${dir} should hold ${dll}.dll and not ${other}.dll")
       endif()
+      # Each program alone gets the DLL beside it: the same configure line into a folder
+      # of its own, one program built, the DLL taken away, the other built.
+      string(REPLACE " -B ${dir} " " -B ${dir}-alone " alone "${configure}")
+      execute_process(COMMAND sh -c "${alone}" WORKING_DIRECTORY ${kit}
+                      OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+      foreach(target caller-loaded caller)
+        file(REMOVE ${kit}/${dir}-alone/${dll}.dll)
+        execute_process(COMMAND cmake --build ${dir}-alone --target ${target}
+                        WORKING_DIRECTORY ${kit} RESULT_VARIABLE status
+                        OUTPUT_VARIABLE out ERROR_VARIABLE out)
+        if(NOT status EQUAL 0 OR NOT EXISTS ${kit}/${dir}-alone/${dll}.dll)
+          message(FATAL_ERROR "${line} --target ${target} alone left no ${dll}.dll beside "
+                              "it (${status}):\n${out}")
+        endif()
+      endforeach()
+      file(REMOVE_RECURSE ${kit}/${dir}-alone)
+    endif()
+    if(line MATCHES "^cmake -S ")
+      set(configure "${line}")
     endif()
   endforeach()
 

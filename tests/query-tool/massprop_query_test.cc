@@ -454,8 +454,11 @@ TEST(MassPropQueryCommandLine, HelpNamesTheUsage) {
                               "(about 5 s), or a long");
   ASSERT_NE(four, lines.end()) << run.output;
   ASSERT_NE(four + 1, lines.end());
-  EXPECT_EQ(four[1],
-            "     history could not be copied (its copy would pass 32 MiB, or no memory)");
+  ASSERT_NE(four + 2, lines.end());
+  EXPECT_EQ(
+      four[1],
+      "     history could not be copied (longer than 29,826,161 characters (14,913,080");
+  EXPECT_EQ(four[2], "     in a double-byte code page), or no memory)");
 }
 
 // The placeholders of a case's arguments and lines: the sample host's frame and history
@@ -758,6 +761,8 @@ class MassPropQueryAlone : public ::testing::Test {
     EXPECT_NE(run.errors.find(reason), std::string::npos) << run.errors;
     EXPECT_NE(run.errors.find("massprop-query-alone-"), std::string::npos)
         << "names the path it tried: " << run.errors;
+    // The system's text for 193 is "Bad EXE format for %1.": the insert is filled.
+    EXPECT_EQ(run.errors.find('%'), std::string::npos) << run.errors;
   }
   std::wstring folder_;
   std::wstring program_;

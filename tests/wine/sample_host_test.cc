@@ -214,6 +214,7 @@ TEST(SampleHostTest, HelpListsEveryOptionAndTheWindowNames) {
                               "--empty-command-windows N",
                               "--pane-child CLASS",
                               "--show",
+                              "--stop-answering SECONDS",
                               "\"MassProp Sample Host\"",
                               "\"MassPropSampleFrame\"",
                               HOST_BAR_CLASS,
@@ -230,6 +231,45 @@ TEST(SampleHostTest, HelpListsEveryOptionAndTheWindowNames) {
   EXPECT_EQ(bad.exitCode, 2u);
   EXPECT_EQ(bad.output, "");
   EXPECT_NE(bad.errors.find("sample-host --help"), std::string::npos) << bad.errors;
+  for (const wchar_t* seconds : {L"soon", L"-1", L"5s", L""}) {
+    const ProgramRun refused =
+        RunProgram(program + L" --stop-answering " + QuoteArgument(seconds), 60000);
+    EXPECT_EQ(refused.exitCode, 2u) << "--stop-answering \"" << seconds << "\"";
+  }
+}
+
+// --stop-answering SECONDS: once its windows are up the host handles no message for that
+// long, as a hung host does (a kit user sees 1460 with it), and then answers again.
+TEST(SampleHostTest, StopsAnsweringForTheSecondsGiven) {
+  constexpr DWORD kStopMs = 8000;
+  SampleHostProcess host;
+  SampleHostOptions options;
+  options.stopAnsweringSeconds = kStopMs / 1000;
+  ASSERT_TRUE(host.Start(options)) << host.error();
+  const DWORD started = GetTickCount();
+  DWORD_PTR result = 0;
+  EXPECT_EQ(SendMessageTimeoutA(host.frame(), WM_NULL, 0, 0, SMTO_BLOCK, 500, &result), 0u)
+      << "answered " << GetTickCount() - started << " ms after it was up";
+  // Then it answers, once the stop has passed; a loaded machine may take longer.
+  EXPECT_NE(
+      SendMessageTimeoutA(host.frame(), WM_NULL, 0, 0, SMTO_BLOCK, 4 * kStopMs, &result),
+      0u);
+  EXPECT_TRUE(host.Stop());
+}
+
+// --stop-answering 0: until a line on its standard input (Enter in its console).
+TEST(SampleHostTest, StopsAnsweringUntilTold) {
+  SampleHostProcess host;
+  SampleHostOptions options;
+  options.stopAnsweringSeconds = 0;
+  ASSERT_TRUE(host.Start(options)) << host.error();
+  DWORD_PTR result = 0;
+  EXPECT_EQ(SendMessageTimeoutA(host.frame(), WM_NULL, 0, 0, SMTO_BLOCK, 1000, &result),
+            0u);
+  ASSERT_TRUE(host.Resume());
+  EXPECT_NE(SendMessageTimeoutA(host.frame(), WM_NULL, 0, 0, SMTO_BLOCK, 30000, &result),
+            0u);
+  EXPECT_TRUE(host.Stop());
 }
 
 }  // namespace

@@ -39,6 +39,7 @@ const char USAGE[] =
     "                   [--ready-event NAME]\n"
     "                   [--print-on-length SIZE] [--grow-on-length SIZE]\n"
     "                   [--empty-command-windows N] [--pane-child CLASS] [--show]\n"
+    "                   [--stop-answering SECONDS]\n"
     "       sample-host --help | -h | -? | /?\n"
     "\n"
     "A host with a command history to try massprop.dll on: it builds the window tree the\n"
@@ -82,6 +83,11 @@ const char USAGE[] =
     "                     ahead of the history in the window system's order\n"
     "  --show             show the windows; without it they stay hidden, which the\n"
     "                     library and massprop-query --list do not mind\n"
+    "  --stop-answering SECONDS\n"
+    "                     once its windows are up, handle no message for SECONDS\n"
+    "                     seconds, as a hung host does (0: until Enter is pressed in its\n"
+    "                     console), then answer again; a call meanwhile answers 0.0 with\n"
+    "                     error 1460 after about 5 s, and massprop-query exits with 4\n"
     "\n"
     "Windows (class \"title\"), docked:\n"
     "  \"MassPropSampleFrame\" \"MassProp Sample Host\" (the main window: pass this one)\n"
@@ -107,7 +113,8 @@ struct Options {
   std::string::size_type printLimit = 0;  // 0: no printing on a length message
   std::string::size_type growBy = 0;      // 0: no growing on a length message
   int emptyCommandWindows = 0;
-  std::string paneChildClass;  // empty: the history is the pane's only child
+  std::string paneChildClass;           // empty: the history is the pane's only child
+  long long stopAnsweringSeconds = -1;  // -1: answer from the start; 0: until Enter
 };
 
 struct SampleHost {
@@ -165,6 +172,14 @@ bool ParseOptions(int argc, char** argv, Options* options, bool* help) {
       const long long size = std::atoll(argv[++i]);
       if (size <= 0) return false;
       options->growBy = static_cast<std::string::size_type>(size);
+    } else if (arg == "--stop-answering" && hasValue) {
+      const char* text = argv[++i];
+      char* end = nullptr;
+      options->stopAnsweringSeconds = std::strtoll(text, &end, 10);
+      if (end == text || *end != '\0' || options->stopAnsweringSeconds < 0 ||
+          options->stopAnsweringSeconds > 24 * 3600) {
+        return false;
+      }
     } else if (arg == "--pane-child" && hasValue) {
       options->paneChildClass = argv[++i];
     } else if (arg == "--empty-command-windows" && hasValue) {
@@ -467,6 +482,20 @@ bool CreateWindowTree(HINSTANCE instance, const Options& options) {
   return true;
 }
 
+// Handles no message for |seconds| (0: until a line or the end of the standard input), as
+// a hung host does: the window system counts the host hung after 5 s of it.
+void StopAnswering(long long seconds) {
+  if (seconds > 0) {
+    std::fprintf(stderr, "sample-host: not answering for %lld s\n", seconds);
+    Sleep(static_cast<DWORD>(seconds * 1000));
+  } else {
+    std::fprintf(stderr, "sample-host: not answering; press Enter here to resume\n");
+    for (int c = std::getchar(); c != EOF && c != '\n'; c = std::getchar()) {
+    }
+  }
+  std::fprintf(stderr, "sample-host: answering again\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -510,6 +539,7 @@ int main(int argc, char** argv) {
     SetEvent(ready);
     CloseHandle(ready);
   }
+  if (options.stopAnsweringSeconds >= 0) StopAnswering(options.stopAnsweringSeconds);
 
   MSG msg;
   while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
