@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "host/limits.h"
 #include "host/send_history_message.h"
-#include "query/transcript.h"
 #include "testing/standin/host_tree.h"
 #include "testing/standin/window_system.h"
 

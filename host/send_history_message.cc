@@ -17,10 +17,6 @@ UINT WaitFlags(Delivery delivery) {
                                              : SMTO_ABORTIFHUNG;
 }
 
-// Once more without the hung test, for a thread it refused: at most this long, within
-// the call's budget.
-constexpr DWORD HUNG_RETRY_MS = 1000;
-
 // The message's form: its 8-bit one, or its wide one.
 enum class Form { kEightBit, kWide };
 // How long a send may wait: within the call's budget, or until the control's thread has
@@ -64,7 +60,7 @@ bool Send(HistoryChannel* channel, Form form, Wait wait, UINT msg, WPARAM wParam
     if (remaining == 0) return false;
     --budget->messagesLeft;
     if (!SendTimeout(*channel, form, msg, wParam, lParam, flags & ~UINT{SMTO_ABORTIFHUNG},
-                     std::min(remaining, HUNG_RETRY_MS), &result)) {
+                     std::min<DWORD>(remaining, HUNG_RETRY_MS), &result)) {
       return false;
     }
   }
