@@ -21,7 +21,11 @@ endfunction()
 # bitness, made as the kit's is. One stdcall export (on x86-64 the one calling
 # convention) by the module definition, with NAME in its LIBRARY line; the sources of
 # massprop_analysis, massprop_host and massprop_query compiled for it, without
-# exceptions, and with DEFINITIONS (a test's variant: MASSPROP_TEST_CALL_BUDGET_MS=10);
+# exceptions, and with DEFINITIONS (a test's variant: MASSPROP_TEST_CALL_BUDGET_MS=10),
+# into an archive of its own (TARGET_parts), of which the linker takes only the units
+# that the export and the entry reach: the DLL holds no function it never calls (the
+# unwind tables that every function has keep the linker's --gc-sections from dropping
+# one within a unit; dll_functions holds it);
 # the run-time linked in; ASLR and DEP on, on x86-64 addresses above 4 GB too; the
 # oldest Windows it runs on, MASSPROP_WINDOWS_VERSION, in its PE header. Of the C++
 # run-time it links std::from_chars only: no exception runtime, and so no winpthreads
@@ -31,13 +35,14 @@ function(massprop_dll target name)
   set(parts massprop_analysis massprop_host massprop_query)
   set(sources query/get_mass_prop.cc query/dll_main.cc query/exception_personality.cc)
   list(TRANSFORM sources PREPEND ${PROJECT_SOURCE_DIR}/)
+  set(part_sources "")
   set(libraries "")
   foreach(part IN LISTS parts)
     get_target_property(dir ${part} SOURCE_DIR)
     get_target_property(files ${part} SOURCES)
     foreach(file IN LISTS files)
       cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY ${dir})
-      list(APPEND sources ${file})
+      list(APPEND part_sources ${file})
     endforeach()
     get_target_property(links ${part} LINK_LIBRARIES)
     if(links)
@@ -45,7 +50,7 @@ function(massprop_dll target name)
     endif()
   endforeach()
   list(REMOVE_ITEM libraries ${parts})
-  list(REMOVE_DUPLICATES sources)
+  list(REMOVE_DUPLICATES part_sources)
   set(def ${PROJECT_SOURCE_DIR}/${MASSPROP_DLL_BASE}.def)
   if(NOT name STREQUAL MASSPROP_DLL_BASE)
     file(READ ${def} text)
@@ -56,11 +61,15 @@ function(massprop_dll target name)
   string(REPLACE "." ";" version ${MASSPROP_WINDOWS_VERSION})
   list(GET version 0 major)
   list(GET version 1 minor)
+  add_library(${target}_parts STATIC ${part_sources})
   add_library(${target} SHARED ${sources} ${def})
-  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_compile_definitions(${target} PRIVATE ${ARG_DEFINITIONS})
-  target_compile_options(${target} PRIVATE -fno-exceptions)
-  target_link_libraries(${target} PRIVATE ${libraries})
+  foreach(made IN ITEMS ${target}_parts ${target})
+    target_include_directories(${made} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_compile_definitions(${made} PRIVATE ${ARG_DEFINITIONS})
+    target_compile_options(${made} PRIVATE -fno-exceptions)
+    massprop_warnings(${made})
+  endforeach()
+  target_link_libraries(${target} PRIVATE ${target}_parts ${libraries})
   target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++
                       -Wl,--kill-at -Wl,--dynamicbase -Wl,--nxcompat
                       $<$<BOOL:${MASSPROP_WIN64}>:-Wl,--high-entropy-va>

@@ -303,8 +303,7 @@ TEST_F(ReadTranscriptTest, NoMoreThanTheMessageLimitWhateverTheControlAnswers) {
       OpenHistoryChannel(hosttree::AddDockedHost("x").history, &budget);
   int answered = 0;
   for (int i = 0; i < 3 * HISTORY_MESSAGE_LIMIT; ++i) {
-    LRESULT answer = 0;
-    if (SendHistoryMessage(&channel, EM_GETLINECOUNT, 0, 0, &answer)) ++answered;
+    if (AskHistoryLength(&channel) >= 0) ++answered;
   }
   EXPECT_EQ(answered, HISTORY_MESSAGE_LIMIT);
   EXPECT_EQ(hosttree::Sends().size(), static_cast<size_t>(HISTORY_MESSAGE_LIMIT));

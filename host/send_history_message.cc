@@ -85,11 +85,6 @@ HistoryChannel OpenHistoryChannel(HWND hwnd, CallBudget* budget) {
   return {hwnd, DeliveryTo(hwnd), budget};
 }
 
-bool SendHistoryMessage(HistoryChannel* channel, UINT msg, WPARAM wParam, LPARAM lParam,
-                        LRESULT* answer) {
-  return Send(channel, Form::kEightBit, Wait::kBounded, msg, wParam, lParam, answer);
-}
-
 bool SendTextMessage(HistoryChannel* channel, WPARAM capacity, char* buffer,
                      LRESULT* copied) {
   const Wait wait =
