@@ -21,11 +21,12 @@ endfunction()
 # bitness, made as the kit's is. One stdcall export (on x86-64 the one calling
 # convention) by the module definition, with NAME in its LIBRARY line; the sources of
 # massprop_analysis, massprop_host and massprop_query compiled for it, without
-# exceptions, and with DEFINITIONS (a test's variant: MASSPROP_TEST_CALL_BUDGET_MS=10),
-# into an archive of its own (TARGET_parts), of which the linker takes only the units
-# that the export and the entry reach: the DLL holds no function it never calls (the
-# unwind tables that every function has keep the linker's --gc-sections from dropping
-# one within a unit; dll_functions holds it);
+# exceptions: the shipped DLL links those libraries themselves, a test's variant with
+# DEFINITIONS (MASSPROP_TEST_CALL_BUDGET_MS=10) an archive of their sources compiled
+# with them (TARGET_parts). Of an archive the linker takes only the units that the export
+# and the entry reach, so that the DLL holds no function it never calls (dll_functions
+# holds it; the unwind tables that every function has keep --gc-sections from dropping
+# one within a unit);
 # the run-time linked in; ASLR and DEP on, on x86-64 addresses above 4 GB too; the
 # oldest Windows it runs on, MASSPROP_WINDOWS_VERSION, in its PE header. Of the C++
 # run-time it links std::from_chars only: no exception runtime, and so no winpthreads
@@ -61,15 +62,22 @@ function(massprop_dll target name)
   string(REPLACE "." ";" version ${MASSPROP_WINDOWS_VERSION})
   list(GET version 0 major)
   list(GET version 1 minor)
-  add_library(${target}_parts STATIC ${part_sources})
   add_library(${target} SHARED ${sources} ${def})
-  foreach(made IN ITEMS ${target}_parts ${target})
-    target_include_directories(${made} PRIVATE ${PROJECT_SOURCE_DIR})
-    target_compile_definitions(${made} PRIVATE ${ARG_DEFINITIONS})
-    target_compile_options(${made} PRIVATE -fno-exceptions)
-    massprop_warnings(${made})
+  set(made ${target})
+  if(ARG_DEFINITIONS)
+    add_library(${target}_parts STATIC ${part_sources})
+    list(APPEND made ${target}_parts)
+    target_link_libraries(${target} PRIVATE ${target}_parts ${libraries})
+  else()
+    # massprop_query brings the two it is built on after it.
+    target_link_libraries(${target} PRIVATE massprop_query ${libraries})
+  endif()
+  foreach(one IN LISTS made)
+    target_include_directories(${one} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_compile_definitions(${one} PRIVATE ${ARG_DEFINITIONS})
+    target_compile_options(${one} PRIVATE -fno-exceptions)
+    massprop_warnings(${one})
   endforeach()
-  target_link_libraries(${target} PRIVATE ${target}_parts ${libraries})
   target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++
                       -Wl,--kill-at -Wl,--dynamicbase -Wl,--nxcompat
                       $<$<BOOL:${MASSPROP_WIN64}>:-Wl,--high-entropy-va>

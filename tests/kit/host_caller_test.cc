@@ -17,6 +17,7 @@
 #include "common/run_program.h"
 #include "common/sample_host_process.h"
 #include "include/massprop.h"
+#include "query/kinds.h"
 #include "tests/kit/caller_runs.h"
 
 namespace {
@@ -30,7 +31,7 @@ const std::map<uint32_t, double> kAnswers = {
     {MASSPROP_VOLUME, 250.0},
     {MASSPROP_FIXED_5, 5.0},
     {MASSPROP_FIXED_6, 6.0},
-    {7, 0.0},
+    {FIRST_UNKNOWN_KIND, 0.0},
     {4294967295u, 0.0},
 };
 
@@ -116,8 +117,8 @@ TEST(HostCallers, NodeScriptThroughKoffiGetsTheCCallersBits) {
   std::map<uint32_t, uint64_t> newest, fixedOnly;
   for (const auto& [kind, answer] : kAnswers) {
     newest[kind] = Bits(answer);
-    const bool fixed =
-        kind == MASSPROP_FIXED_3 || kind == MASSPROP_FIXED_5 || kind == MASSPROP_FIXED_6;
+    const KindInfo* known = FindKind(kind);
+    const bool fixed = known != nullptr && known->label == nullptr;
     fixedOnly[kind] = Bits(fixed ? answer : 0.0);
   }
   std::map<std::string, std::map<uint32_t, uint64_t>> expected = {
@@ -197,7 +198,7 @@ const std::map<uint32_t, double> kSessionAnswers = {
     {MASSPROP_VOLUME, 150.0},
     {MASSPROP_FIXED_5, 5.0},
     {MASSPROP_FIXED_6, 6.0},
-    {7, 0.0},
+    {FIRST_UNKNOWN_KIND, 0.0},
     {4294967295u, 0.0},
 };
 

@@ -19,6 +19,7 @@
 #include "common/sample_host_process.h"
 #include "host/call_budget.h"
 #include "host/window_names.h"
+#include "query/kinds.h"
 
 namespace {
 
@@ -63,10 +64,13 @@ struct Answer {
   const char* line;
 };
 
+const std::string kFirstUnknown = std::to_string(FIRST_UNKNOWN_KIND);
+
 // In the shortest form that reads back to the same double.
 const Answer kAnswers[] = {
-    {"1", "0.1"}, {"2", "-0.0025"}, {"3", "3"}, {"4", "-0"},         {"5", "5"},
-    {"6", "6"},   {"0", "0"},       {"7", "0"}, {"4294967295", "0"},
+    {"1", "0.1"},        {"2", "-0.0025"}, {"3", "3"}, {"4", "-0"},
+    {"5", "5"},          {"6", "6"},       {"0", "0"}, {kFirstUnknown.c_str(), "0"},
+    {"4294967295", "0"},
 };
 
 std::wstring Wide(const std::string& text) {
