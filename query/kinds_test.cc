@@ -199,6 +199,50 @@ TEST(KindsTest, TheDocumentsSentences) {
   EXPECT_GT(sets, 10) << "the sentences were not found";
 }
 
+// Where the documents name the kinds by the query tool's names, a list of them is the
+// kinds with a label or the fixed ones ("for `area`, `centroid-x` and `volume`"), and a
+// name with a number beside it ("`volume` 4") is that kind's.
+TEST(KindsTest, TheDocumentsNames) {
+  std::map<std::string, uint32_t> numbers;
+  std::set<std::string> labelled, fixed;
+  for (const KindInfo& k : KINDS) {
+    numbers[k.name] = k.number;
+    (k.label != nullptr ? labelled : fixed).insert(k.name);
+  }
+  const std::regex kList("`([a-z0-9-]+)`((?:, `[a-z0-9-]+`)*,? and `[a-z0-9-]+`)");
+  const std::regex kName("`([a-z0-9-]+)`");
+  const std::regex kNumbered("`([a-z0-9-]+)` ([0-9]+)\\b");
+  int lists = 0;
+  int numbered = 0;
+  for (const char* file : {"README.md", "docs/faq.md", "docs/reference.md",
+                           "docs/how-it-reads.md", "kit/README.md"}) {
+    const std::string text = Read(file);
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), kList);
+         it != std::sregex_iterator(); ++it) {
+      const std::string list = it->str();
+      std::set<std::string> named;
+      bool kinds = true;
+      for (auto n = std::sregex_iterator(list.begin(), list.end(), kName);
+           n != std::sregex_iterator(); ++n) {
+        named.insert((*n)[1]);
+        kinds = kinds && numbers.count((*n)[1]) > 0;
+      }
+      if (!kinds) continue;
+      EXPECT_TRUE(named == labelled || named == fixed) << file << ": " << list;
+      ++lists;
+    }
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), kNumbered);
+         it != std::sregex_iterator(); ++it) {
+      const auto found = numbers.find((*it)[1]);
+      if (found == numbers.end()) continue;
+      EXPECT_EQ((*it)[2], std::to_string(found->second)) << file << ": " << it->str();
+      ++numbered;
+    }
+  }
+  EXPECT_GT(lists, 0) << "no list of the kinds' names found";
+  EXPECT_GE(numbered, static_cast<int>(KIND_COUNT)) << "the names with their numbers";
+}
+
 // The labels of the list can be searched for independently: none occurs inside another,
 // so that the last of one is never found inside the last of another.
 TEST(KindsTest, NoLabelHoldsAnother) {

@@ -39,6 +39,16 @@ std::string UsageText() {
                   static_cast<unsigned>(k.number), k.answers);
     kinds += line;
   }
+  // The kinds with a label, "area, centroid-x and volume".
+  std::string labelled;
+  size_t left = 0;
+  for (const KindInfo& k : KINDS) left += k.label != nullptr;
+  for (const KindInfo& k : KINDS) {
+    if (k.label == nullptr) continue;
+    --left;
+    labelled += k.name;
+    labelled += left > 1 ? ", " : left == 1 ? " and " : "";
+  }
   const std::string bound = std::to_string(HISTORY_CALL_BUDGET_MS / 1000) + " s";
   const std::string copyLimit = std::to_string(HISTORY_COPY_LIMIT >> 20) + " MiB";
   return std::string(
@@ -74,7 +84,9 @@ std::string UsageText() {
          "                 \"last_error_name\" (the thread's last error after the call, "
          "as\n"
          "                 a number and as its name, ERROR_SUCCESS for a real value) and,\n"
-         "                 for area, centroid-x and volume, \"label\" (\"found\" or\n"
+         "                 for " +
+         labelled +
+         ", \"label\" (\"found\" or\n"
          "                 \"missing\" in the text read,\n"
          "                 \"not read\" when no history was) and \"skipped\" (the byte "
          "right\n"
