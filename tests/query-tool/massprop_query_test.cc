@@ -555,7 +555,7 @@ TEST_F(MassPropQuery, TheConventionsOfACommandLine) {
        {"kind 3: always 3"},
        false},
       {"JSON",
-       {"--json", "--window={frame}", "area", "2", "fixed-3", "7"},
+       {"--json", "--window={frame}", "area", "2", "fixed-3", kFirstUnknown},
        0,
        {"{\"window\": \"{frame}\", \"window_from\": \"given\", \"answers\": [",
         "  {\"kind\": 1, \"name\": \"area\", \"value\": 0.1, \"text\": \"0.1\", \"host\": "
@@ -566,9 +566,10 @@ TEST_F(MassPropQuery, TheConventionsOfACommandLine) {
         "\"ERROR_SUCCESS\", \"label\": \"found\", \"skipped\": null},",
         "  {\"kind\": 3, \"name\": \"fixed-3\", \"value\": 3, \"text\": \"3\", \"host\": "
         "\"answered\", \"last_error\": 0, \"last_error_name\": \"ERROR_SUCCESS\"},",
-        "  {\"kind\": 7, \"name\": null, \"value\": 0, \"text\": \"0\", \"host\": "
-        "\"answered\", \"last_error\": 87, \"last_error_name\": "
-        "\"ERROR_INVALID_PARAMETER\"}",
+        "  {\"kind\": " + kFirstUnknown +
+            ", \"name\": null, \"value\": 0, \"text\": \"0\", \"host\": "
+            "\"answered\", \"last_error\": 87, \"last_error_name\": "
+            "\"ERROR_INVALID_PARAMETER\"}",
         "]}"}},
       {"JSON: no host",
        {"--window={history}", "--json", "4"},
