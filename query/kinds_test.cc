@@ -23,6 +23,11 @@ std::string Read(const std::string& file) {
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
+// |file| as one line: lines wrap anywhere, the header's comments after a " * ".
+std::string Joined(const char* file) {
+  return std::regex_replace(Read(file), std::regex("\r?\n *\\*? *"), " ");
+}
+
 std::vector<std::string> Lines(const std::string& text) {
   std::vector<std::string> lines;
   std::istringstream in(text);
@@ -168,7 +173,7 @@ TEST(KindsTest, TheDocumentsSentences) {
   for (const char* file :
        {"README.md", "docs/faq.md", "docs/reference.md", "docs/how-it-reads.md",
         "docs/speed.md", "kit/README.md", "include/massprop.h"}) {
-    const std::string text = Read(file);
+    const std::string text = Joined(file);
     for (auto it = std::sregex_iterator(text.begin(), text.end(), kSet);
          it != std::sregex_iterator(); ++it) {
       const size_t at = static_cast<size_t>(it->position());
@@ -216,7 +221,7 @@ TEST(KindsTest, TheDocumentsNames) {
   int numbered = 0;
   for (const char* file : {"README.md", "docs/faq.md", "docs/reference.md",
                            "docs/how-it-reads.md", "kit/README.md"}) {
-    const std::string text = Read(file);
+    const std::string text = Joined(file);
     for (auto it = std::sregex_iterator(text.begin(), text.end(), kList);
          it != std::sregex_iterator(); ++it) {
       const std::string list = it->str();
@@ -241,6 +246,38 @@ TEST(KindsTest, TheDocumentsNames) {
   }
   EXPECT_GT(lists, 0) << "no list of the kinds' names found";
   EXPECT_GE(numbered, static_cast<int>(KIND_COUNT)) << "the names with their numbers";
+}
+
+// A list of three labels or more in the documents ("A label is the text the host prints
+// before a number: "Area =", "Area Centroid =", "Volume ="") is every label of the list.
+TEST(KindsTest, TheDocumentsListsOfLabels) {
+  std::set<std::string> labels;
+  for (const KindInfo& k : KINDS)
+    if (k.label != nullptr) labels.insert(k.label);
+  const std::regex kList(
+      "\"[^\"]{1,40}\",? (?:(?:and|or) )?\"[^\"]{1,40}\"(?:,? (?:(?:and|or) "
+      ")?\"[^\"]{1,40}\")+");
+  const std::regex kQuoted("\"([^\"]+)\"");
+  int lists = 0;
+  for (const char* file : {"README.md", "docs/faq.md", "docs/reference.md",
+                           "docs/how-it-reads.md", "kit/README.md", "include/massprop.h"}) {
+    const std::string text = Joined(file);
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), kList);
+         it != std::sregex_iterator(); ++it) {
+      const std::string list = it->str();
+      std::set<std::string> named;
+      bool allLabels = true;
+      for (auto q = std::sregex_iterator(list.begin(), list.end(), kQuoted);
+           q != std::sregex_iterator(); ++q) {
+        named.insert((*q)[1]);
+        allLabels = allLabels && labels.count((*q)[1]) > 0;
+      }
+      if (!allLabels) continue;
+      EXPECT_EQ(named, labels) << file << ": " << list;
+      ++lists;
+    }
+  }
+  EXPECT_GT(lists, 0) << "no list of the labels found";
 }
 
 // The labels of the list can be searched for independently: none occurs inside another,
