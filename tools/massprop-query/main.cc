@@ -13,7 +13,9 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/load_mass_prop.h"
@@ -30,119 +32,103 @@
 
 namespace {
 
-// The usage text; the kinds and the figures come from the library's own tables.
+// {kinds}, {labelled}, {bound} and {copy limit} stand for what UsageText takes from the
+// library's lists.
+const char USAGE[] =
+    "usage: massprop-query [--window HWND] [--json] KIND...\n"
+    "       massprop-query [--window HWND] --explain KIND...\n"
+    "       massprop-query --list [--json]\n"
+    "       massprop-query --version | --help | -h | -? | /?\n"
+    "\n"
+    "Prints, one per line, what " MASSPROP_DLL_NAME
+    " (from this program's folder) answers for\n"
+    "each KIND, by name or as a decimal number from 0 to 4294967295:\n"
+    "{kinds}"
+    "  every other number answers 0\n"
+    "Numbers are written in the shortest form that reads back to the same double\n"
+    "(\"0.1\", \"-0\", \"1e+300\", \"inf\"), with \".\" as the decimal point.\n"
+    "\n"
+    "  --window HWND, --window=HWND\n"
+    "                 ask under this window (0x and hex digits, or decimal) instead of\n"
+    "                 the first top-level window that holds a \"Command\" control bar\n"
+    "                 (a host's frame, or the window of its floating bar)\n"
+    "  --json         the answers as one JSON object in UTF-8: \"window\" (the handle\n"
+    "                 asked, or null), \"window_from\" (\"given\", \"found\", \"none\"),\n"
+    "                 and \"answers\", one object per KIND: \"kind\", \"name\" (or null),\n"
+    "                 \"value\" (-0.0 for a negative zero; null when infinite or not a\n"
+    "                 number), \"text\" (as the plain output writes it), \"host\"\n"
+    "                 (\"answered\", \"none\", \"unanswered\"), \"last_error\" and\n"
+    "                 \"last_error_name\" (the thread's last error after the call, as\n"
+    "                 a number and as its name, ERROR_SUCCESS for a real value) and,\n"
+    "                 for {labelled}, \"label\" (\"found\" or\n"
+    "                 \"missing\" in the text read,\n"
+    "                 \"not read\" when no history was) and \"skipped\" (the byte right\n"
+    "                 after the label when it is not white space, or null)\n"
+    "  --explain      tell, for each KIND, what a call sees on its way to the answer:\n"
+    "                 the windows found (docked, floating or none), the history's length,\n"
+    "                 how it was read, where the label stands (and the byte after it,\n"
+    "                 which is skipped, when it is not a space), the number text, the\n"
+    "                 answer and the last error the call leaves. It runs the library's\n"
+    "                 own code, linked into this program.\n"
+    "  --list         list the hosts there are to ask, one per line: the handle to pass\n"
+    "                 as HWND, \"docked\" or \"floating\", the history's length in\n"
+    "                 characters (\"none\" without a history control, \"unanswered\"\n"
+    "                 when the host did not answer in {bound}), the process id and "
+    "program,\n"
+    "                 and the title of the host's frame in quotes, with \\\" \\\\ \\t \\r "
+    "\\n\n"
+    "                 and \\uXXXX escapes, in the console's code page (UTF-8 without a\n"
+    "                 console). The first line is the host asked without --window. With\n"
+    "                 no host, no line and a word on standard error, status 3. With\n"
+    "                 --json: an array of objects in UTF-8 ([] with no host), \"window\",\n"
+    "                 \"handle\", \"layout\", \"history\", \"length\", \"process\",\n"
+    "                 \"program\", \"title\".\n"
+    "  --             every argument after it is a KIND\n"
+    "  --version      the version; --help, -h, -? or /?: this text\n"
+    "\n"
+    "Exit status, of the answers and of --explain alike:\n"
+    "  0  every KIND was answered by a host's history (a label missing from it too)\n"
+    "  1  " MASSPROP_DLL_NAME
+    " could not be used, or the output not written\n"
+    "  2  bad command line: nothing was asked\n"
+    "  3  no host: no \"Command\" bar with a history control under the window asked\n"
+    "  4  the host did not answer within the library's bound (about {bound}), or a long\n"
+    "     history could not be copied (its copy would pass {copy limit}, or no memory)\n"
+    "With 3 and 4 the answers are printed all the same: 0, or the fixed values.\n"
+    "--list exits 0 when it lists a host, 3 when there is none (1 when its output\n"
+    "cannot be written).\n"
+    "\n"
+    "massprop-query.exe loads massprop.dll, massprop-query64.exe loads massprop64.dll;\n"
+    "either asks any host, 32- or 64-bit. This is " MASSPROP_QUERY_NAME ".exe.\n";
+
+// The usage text, the kinds and the figures filled in.
 std::string UsageText() {
   std::string kinds;
+  std::string labelled;  // "area, centroid-x and volume"
+  size_t left = 0;
+  for (const KindInfo& k : KINDS) left += k.label != nullptr;
   for (const KindInfo& k : KINDS) {
     char line[160];
     std::snprintf(line, sizeof line, "  %-10s  %u  %s\n", k.name,
                   static_cast<unsigned>(k.number), k.answers);
     kinds += line;
-  }
-  // The kinds with a label, "area, centroid-x and volume".
-  std::string labelled;
-  size_t left = 0;
-  for (const KindInfo& k : KINDS) left += k.label != nullptr;
-  for (const KindInfo& k : KINDS) {
     if (k.label == nullptr) continue;
     --left;
     labelled += k.name;
     labelled += left > 1 ? ", " : left == 1 ? " and " : "";
   }
-  const std::string bound = std::to_string(HISTORY_CALL_BUDGET_MS / 1000) + " s";
-  const std::string copyLimit = std::to_string(HISTORY_COPY_LIMIT >> 20) + " MiB";
-  return std::string(
-             "usage: massprop-query [--window HWND] [--json] KIND...\n"
-             "       massprop-query [--window HWND] --explain KIND...\n"
-             "       massprop-query --list [--json]\n"
-             "       massprop-query --version | --help | -h | -? | /?\n"
-             "\n"
-             "Prints, one per line, what " MASSPROP_DLL_NAME
-             " (from this program's folder) answers for\n"
-             "each KIND, by name or as a decimal number from 0 to 4294967295:\n") +
-         kinds +
-         "  every other number answers 0\n"
-         "Numbers are written in the shortest form that reads back to the same double\n"
-         "(\"0.1\", \"-0\", \"1e+300\", \"inf\"), with \".\" as the decimal point.\n"
-         "\n"
-         "  --window HWND, --window=HWND\n"
-         "                 ask under this window (0x and hex digits, or decimal) instead "
-         "of\n"
-         "                 the first top-level window that holds a \"Command\" control "
-         "bar\n"
-         "                 (a host's frame, or the window of its floating bar)\n"
-         "  --json         the answers as one JSON object in UTF-8: \"window\" (the "
-         "handle\n"
-         "                 asked, or null), \"window_from\" (\"given\", \"found\", "
-         "\"none\"),\n"
-         "                 and \"answers\", one object per KIND: \"kind\", \"name\" (or "
-         "null),\n"
-         "                 \"value\" (-0.0 for a negative zero; null when infinite or not "
-         "a\n"
-         "                 number), \"text\" (as the plain output writes it), \"host\"\n"
-         "                 (\"answered\", \"none\", \"unanswered\"), \"last_error\" and\n"
-         "                 \"last_error_name\" (the thread's last error after the call, "
-         "as\n"
-         "                 a number and as its name, ERROR_SUCCESS for a real value) and,\n"
-         "                 for " +
-         labelled +
-         ", \"label\" (\"found\" or\n"
-         "                 \"missing\" in the text read,\n"
-         "                 \"not read\" when no history was) and \"skipped\" (the byte "
-         "right\n"
-         "                 after the label when it is not white space, or null)\n"
-         "  --explain      tell, for each KIND, what a call sees on its way to the "
-         "answer:\n"
-         "                 the windows found (docked, floating or none), the history's "
-         "length,\n"
-         "                 how it was read, where the label stands (and the byte after "
-         "it,\n"
-         "                 which is skipped, when it is not a space), the number text, "
-         "the\n"
-         "                 answer and the last error the call leaves. It runs the "
-         "library's\n"
-         "                 own code, linked into this program.\n"
-         "  --list         list the hosts there are to ask, one per line: the handle to "
-         "pass\n"
-         "                 as HWND, \"docked\" or \"floating\", the history's length in\n"
-         "                 characters (\"none\" without a history control, \"unanswered\"\n"
-         "                 when the host did not answer in " +
-         bound +
-         "), the process id and program,\n"
-         "                 and the title of the host's frame in quotes, with \\\" \\\\ \\t "
-         "\\r "
-         "\\n\n"
-         "                 and \\uXXXX escapes, in the console's code page (UTF-8 without "
-         "a\n"
-         "                 console). The first line is the host asked without --window. "
-         "With\n"
-         "                 no host, no line and a word on standard error, status 3. With\n"
-         "                 --json: an array of objects in UTF-8 ([] with no host), "
-         "\"window\",\n"
-         "                 \"handle\", \"layout\", \"history\", \"length\", \"process\",\n"
-         "                 \"program\", \"title\".\n"
-         "  --             every argument after it is a KIND\n"
-         "  --version      the version; --help, -h, -? or /?: this text\n"
-         "\n"
-         "Exit status, of the answers and of --explain alike:\n"
-         "  0  every KIND was answered by a host's history (a label missing from it too)\n"
-         "  1  " MASSPROP_DLL_NAME
-         " could not be used, or the output not written\n"
-         "  2  bad command line: nothing was asked\n"
-         "  3  no host: no \"Command\" bar with a history control under the window asked\n"
-         "  4  the host did not answer within the library's bound (about " +
-         bound +
-         "), or a long\n"
-         "     history could not be copied (its copy would pass " +
-         copyLimit +
-         ", or no memory)\n"
-         "With 3 and 4 the answers are printed all the same: 0, or the fixed values.\n"
-         "--list exits 0 when it lists a host, 3 when there is none (1 when its output\n"
-         "cannot be written).\n"
-         "\n"
-         "massprop-query.exe loads massprop.dll, massprop-query64.exe loads "
-         "massprop64.dll;\n"
-         "either asks any host, 32- or 64-bit. This is " MASSPROP_QUERY_NAME ".exe.\n";
+  const std::pair<const char*, std::string> fills[] = {
+      {"{kinds}", kinds},
+      {"{labelled}", labelled},
+      {"{bound}", std::to_string(HISTORY_CALL_BUDGET_MS / 1000) + " s"},
+      {"{copy limit}", std::to_string(HISTORY_COPY_LIMIT >> 20) + " MiB"},
+  };
+  std::string text = USAGE;
+  for (const auto& [name, value] : fills) {
+    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at))
+      text.replace(at, std::strlen(name), value);
+  }
+  return text;
 }
 
 int Usage(const CommandLineProblem& problem) {
