@@ -20,6 +20,11 @@ std::string Read(const std::string& file) {
   return std::regex_replace(text, std::regex("\r?\n *\\*? *"), " ");
 }
 
+std::string WithComma(int32_t n) {
+  const std::string digits = std::to_string(n);
+  return digits.substr(0, digits.size() - 3) + "," + digits.substr(digits.size() - 3);
+}
+
 size_t KiBRoundedUp(size_t bytes) { return (bytes + 1023) / 1024; }
 
 // Each figure in |text| that |pattern|'s first group captures.
@@ -63,13 +68,29 @@ TEST(LimitsTest, TheHeadersFigures) {
 
 TEST(LimitsTest, TheDocumentsFigures) {
   for (const char* file : {"README.md", "docs/faq.md", "docs/reference.md",
-                           "docs/how-it-reads.md", "kit/README.md"}) {
+                           "docs/how-it-reads.md", "docs/speed.md", "kit/README.md"}) {
     SCOPED_TRACE(file);
     const std::string text = Read(file);
     for (const std::string& figure : Figures(text, "\\b([0-9]+) bytes kept"))
       EXPECT_EQ(figure, std::to_string(NUMBER_TEXT_CAPACITY - 1));
     for (const std::string& figure : Figures(text, "\\b([0-9]+) MiB"))
       EXPECT_EQ(figure, std::to_string(HISTORY_COPY_LIMIT >> 20));
+    // The room a thread needs left for the transcript on its stack, and at the least.
+    for (const std::string& figure :
+         Figures(text, "(?:less than|at least) ([0-9]+) KB of (?:stack|it) left"))
+      EXPECT_EQ(figure, std::to_string(KiBRoundedUp(STACK_TRANSCRIPT_ROOM)));
+    for (const std::string& figure : Figures(text, "needs (?:at least )?([0-9]+) KB"))
+      EXPECT_EQ(figure, std::to_string((CALLEE_BYTES + GUARD_BYTES) / 1024));
+    // The transcript's buffer, the most it hands on (a zero byte ends it) and the
+    // longest history that still fits whole (a character more must fit, to tell a text
+    // that went on), with the thousands' comma.
+    for (const std::string& figure :
+         Figures(text, "\\b([0-9]{2},[0-9]{3})-byte (?:buffer|copy)"))
+      EXPECT_EQ(figure, WithComma(TRANSCRIPT_CAPACITY));
+    for (const std::string& figure : Figures(text, "last ([0-9]{2},[0-9]{3}) bytes"))
+      EXPECT_EQ(figure, WithComma(TRANSCRIPT_CAPACITY - 1));
+    for (const std::string& figure : Figures(text, "\\b(6[0-9],[0-9]{3}) characters"))
+      EXPECT_EQ(figure, WithComma(TRANSCRIPT_CAPACITY - 2));
   }
 }
 
