@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iostream>
@@ -139,10 +140,12 @@ TEST(HostCallers, NodeScriptThroughKoffiGetsTheCCallersBits) {
   // Windows 7.
   SetEnvironmentVariableA("NODE_SKIP_PLATFORM_CHECK", "1");
   SetEnvironmentVariableA("NODE_PATH", kNodeModules.c_str());
+  std::string kinds = CallerKinds();
+  std::replace(kinds.begin(), kinds.end(), ' ', ',');
   std::wstring line = QuoteArgument(Wide(kNodeProgram)) + L" " +
                       QuoteArgument(ProgramFolder() + L"node_caller.js") + L" " +
                       QuoteArgument(ProgramFolder() + L"" MASSPROP_DLL_NAME) + L" " +
-                      QuoteArgument(output);
+                      QuoteArgument(output) + L" " + Wide(kinds);
   for (const std::string& window : windows) line += L" " + Wide(window);
   // Node.js takes seconds to start under Wine on a loaded machine.
   const ULONGLONG started = GetTickCount64();
