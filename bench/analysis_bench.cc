@@ -22,9 +22,9 @@
 #include <utility>
 #include <vector>
 
+#include "host/limits.h"
 #include "query/convert_number_text.h"
 #include "query/extract_value_text.h"
-#include "query/transcript.h"
 
 namespace {
 

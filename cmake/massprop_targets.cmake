@@ -21,7 +21,12 @@ endfunction()
 # bitness, made as the kit's is. One stdcall export (on x86-64 the one calling
 # convention) by the module definition, with NAME in its LIBRARY line; the sources of
 # massprop_analysis, massprop_host and massprop_query compiled for it, without
-# exceptions, and with DEFINITIONS (a test's variant: MASSPROP_TEST_CALL_BUDGET_MS=10);
+# exceptions: the shipped DLL links those libraries themselves, a test's variant with
+# DEFINITIONS (MASSPROP_TEST_CALL_BUDGET_MS=10) an archive of their sources compiled
+# with them (TARGET_parts). Of an archive the linker takes only the units that the export
+# and the entry reach, so that the DLL holds no function it never calls (dll_functions
+# holds it; the unwind tables that every function has keep --gc-sections from dropping
+# one within a unit);
 # the run-time linked in; ASLR and DEP on, on x86-64 addresses above 4 GB too; the
 # oldest Windows it runs on, MASSPROP_WINDOWS_VERSION, in its PE header. Of the C++
 # run-time it links std::from_chars only: no exception runtime, and so no winpthreads
@@ -31,13 +36,14 @@ function(massprop_dll target name)
   set(parts massprop_analysis massprop_host massprop_query)
   set(sources query/get_mass_prop.cc query/dll_main.cc query/exception_personality.cc)
   list(TRANSFORM sources PREPEND ${PROJECT_SOURCE_DIR}/)
+  set(part_sources "")
   set(libraries "")
   foreach(part IN LISTS parts)
     get_target_property(dir ${part} SOURCE_DIR)
     get_target_property(files ${part} SOURCES)
     foreach(file IN LISTS files)
       cmake_path(ABSOLUTE_PATH file BASE_DIRECTORY ${dir})
-      list(APPEND sources ${file})
+      list(APPEND part_sources ${file})
     endforeach()
     get_target_property(links ${part} LINK_LIBRARIES)
     if(links)
@@ -45,7 +51,7 @@ function(massprop_dll target name)
     endif()
   endforeach()
   list(REMOVE_ITEM libraries ${parts})
-  list(REMOVE_DUPLICATES sources)
+  list(REMOVE_DUPLICATES part_sources)
   set(def ${PROJECT_SOURCE_DIR}/${MASSPROP_DLL_BASE}.def)
   if(NOT name STREQUAL MASSPROP_DLL_BASE)
     file(READ ${def} text)
@@ -57,10 +63,21 @@ function(massprop_dll target name)
   list(GET version 0 major)
   list(GET version 1 minor)
   add_library(${target} SHARED ${sources} ${def})
-  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
-  target_compile_definitions(${target} PRIVATE ${ARG_DEFINITIONS})
-  target_compile_options(${target} PRIVATE -fno-exceptions)
-  target_link_libraries(${target} PRIVATE ${libraries})
+  set(made ${target})
+  if(ARG_DEFINITIONS)
+    add_library(${target}_parts STATIC ${part_sources})
+    list(APPEND made ${target}_parts)
+    target_link_libraries(${target} PRIVATE ${target}_parts ${libraries})
+  else()
+    # massprop_query brings the two it is built on after it.
+    target_link_libraries(${target} PRIVATE massprop_query ${libraries})
+  endif()
+  foreach(one IN LISTS made)
+    target_include_directories(${one} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_compile_definitions(${one} PRIVATE ${ARG_DEFINITIONS})
+    target_compile_options(${one} PRIVATE -fno-exceptions)
+    massprop_warnings(${one})
+  endforeach()
   target_link_options(${target} PRIVATE -static -static-libgcc -static-libstdc++
                       -Wl,--kill-at -Wl,--dynamicbase -Wl,--nxcompat
                       $<$<BOOL:${MASSPROP_WIN64}>:-Wl,--high-entropy-va>

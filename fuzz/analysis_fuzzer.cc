@@ -14,20 +14,35 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "host/limits.h"
 #include "query/convert_number_text.h"
 #include "query/extract_value_text.h"
-#include "query/transcript.h"
+#include "query/kinds.h"
 #include "testing/decimal_reference.h"
 #include "testing/test.h"
 
 namespace {
 
+// The kinds that read the transcript, from the library's table.
+std::vector<uint32_t> LabelKinds() {
+  std::vector<uint32_t> kinds;
+  for (const KindInfo& k : KINDS)
+    if (k.label != nullptr) kinds.push_back(k.number);
+  return kinds;
+}
+
 uint32_t KindFrom(uint8_t b) {
-  // Half the time a kind from 0 to 7; otherwise weight on the kinds that read the
-  // transcript, and values far outside the table.
-  static const uint32_t kMore[8] = {1, 2, 4, 1, 2, 4, 0xFFFFFFFFu, 0x80000001u};
-  return (b & 8) == 0 ? b & 7u : kMore[b & 7];
+  // Half the time a kind from 0 to 7 (0, the table's kinds and those just past it);
+  // otherwise weight on the kinds that read the transcript, and values far outside the
+  // table. The seeds' first bytes pick their kinds so.
+  static const std::vector<uint32_t> labelKinds = LabelKinds();
+  const uint32_t low = b & 7u;
+  if ((b & 8) == 0) return low;
+  if (low == 6) return 0xFFFFFFFFu;
+  if (low == 7) return 0x80000001u;
+  return labelKinds[low % labelKinds.size()];
 }
 
 /// Last position of |pattern| wholly within the first |length| bytes, or -1.
@@ -72,36 +87,18 @@ int32_t NumberEnd(const char* s, int32_t n) {
   return i;
 }
 
-/// The 80 bytes the number-text buffer must hold afterwards.
+/// The 80 bytes the number-text buffer must hold afterwards: for a kind of the table,
+/// its fixed digit, or what follows its label and the byte after it.
 void ExpectedNumberText(const char* transcript, int32_t length, uint32_t kind, char* out) {
   std::memset(out, 0, NUMBER_TEXT_CAPACITY);
-  const char* label = nullptr;
-  int32_t offset = 0;
-  switch (kind) {
-    case 1:
-      label = "Area =";
-      offset = 7;
-      break;
-    case 2:
-      label = "Area Centroid =";
-      offset = 16;
-      break;
-    case 4:
-      label = "Volume =";
-      offset = 9;
-      break;
-    case 3:
-      out[0] = '3';
-      return;
-    case 5:
-      out[0] = '5';
-      return;
-    case 6:
-      out[0] = '6';
-      return;
-    default:
-      return;
+  const KindInfo* k = kind >= 1 && kind <= KIND_COUNT ? &KINDS[kind - 1] : nullptr;
+  if (k == nullptr) return;
+  if (k->label == nullptr) {
+    out[0] = k->fixed;
+    return;
   }
+  const char* label = k->label;
+  const auto offset = static_cast<int32_t>(std::strlen(label)) + 1;
   const int32_t p = LastMatch(transcript, length, label);
   if (p < 0) return;  // no label, no number
   const int32_t start = p + offset;
@@ -183,7 +180,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   Check(std::memcmp(numberText.get(), expected, NUMBER_TEXT_CAPACITY) == 0);
   Check(numberText[NUMBER_TEXT_CAPACITY - 1] == '\0');
   Check(result == result);  // never NaN
-  if (kind == 3 || kind == 5 || kind == 6) Check(result == static_cast<double>(kind));
+  if (kind >= 1 && kind <= KIND_COUNT && KINDS[kind - 1].label == nullptr)
+    Check(result == KINDS[kind - 1].fixed - '0');
   if (numberText[0] == '\0') Check(Bits(result) == 0);  // an empty text gives +0.0
   Check(Bits(result) == Bits(ExpectedValue(expected)));
   return 0;

@@ -3,20 +3,16 @@
 
 #include <windows.h>
 
-/// Milliseconds that one call may spend on the host, its window lookups and its messages
-/// together, before the host counts as unanswered.
-constexpr DWORD HISTORY_CALL_BUDGET_MS = 5000;
+#include "host/limits.h"
 
-/// Messages one call may send to the control, whatever it answers.
-constexpr int HISTORY_MESSAGE_LIMIT = 64;
-
-/// What one call has left to spend on the host.
+/// What one call has left to spend on the host: HISTORY_CALL_BUDGET_MS from its start,
+/// and HISTORY_MESSAGE_LIMIT messages.
 struct CallBudget {
   DWORD startTicks;  // GetTickCount() when the call began
   int messagesLeft;
 };
 
-/// A budget whose time runs from now.
+/// A budget whose time runs from now, with every message still to send.
 CallBudget StartCallBudget();
 
 /// Milliseconds left of |budget|; 0 when spent.

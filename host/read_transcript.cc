@@ -54,8 +54,10 @@ unsigned long long CopyBytes(LRESULT chars, unsigned long long perChar) {
   return text + RoomToGrow(text);
 }
 
-int32_t Unanswered(char* transcript, int32_t capacity, ReadReport* report,
-                   ReadReport::Failure failure) {
+// A read that failed: the transcript back to all zero, why in |report|; yields the
+// length handed on, 0.
+int32_t FailRead(char* transcript, int32_t capacity, ReadReport* report,
+                 ReadReport::Failure failure) {
   // A send that failed part-way may have left bytes behind.
   std::memset(transcript, 0, static_cast<size_t>(capacity));
   report->failure = failure;
@@ -146,12 +148,14 @@ int32_t CopyWhole(HistoryChannel* channel, LRESULT chars, const AnsiCodePage& co
   return fail(ReadReport::Failure::kContradicted);
 }
 
-int32_t Read(HistoryChannel* channel, char* transcript, int32_t capacity, bool needsText,
-             ReadReport* report) {
+// ReadTranscript's work on an open channel: the length, then the text, into the
+// transcript or by a whole copy.
+int32_t ReadHistory(HistoryChannel* channel, char* transcript, int32_t capacity,
+                    bool needsText, ReadReport* report) {
   LRESULT chars = AskHistoryLength(channel);
   report->reportedChars = chars;
   // Nothing more to ask a control that did not answer.
-  if (chars < 0) return Unanswered(transcript, capacity, report, SendFailure(*channel));
+  if (chars < 0) return FailRead(transcript, capacity, report, SendFailure(*channel));
   // Fits: the whole text and a character more, so that a copy that fills the buffer
   // tells that the text went on.
   const AnsiCodePage codePage = AskAnsiCodePage();
@@ -164,7 +168,7 @@ int32_t Read(HistoryChannel* channel, char* transcript, int32_t capacity, bool n
     // The whole buffer, not the length's worth: the host may print between the messages.
     LRESULT copied = 0;
     if (!SendTextMessage(channel, static_cast<WPARAM>(capacity), transcript, &copied)) {
-      return Unanswered(transcript, capacity, report, SendFailure(*channel));
+      return FailRead(transcript, capacity, report, SendFailure(*channel));
     }
     if (CountContradicts(copied, static_cast<unsigned long long>(capacity))) {
       return Unanswered(transcript, capacity, report, ReadReport::Failure::kContradicted);
@@ -177,7 +181,7 @@ int32_t Read(HistoryChannel* channel, char* transcript, int32_t capacity, bool n
     std::memset(transcript, 0, static_cast<size_t>(capacity));
     report->grew = true;
     chars = AskHistoryLength(channel);
-    if (chars < 0) return Unanswered(transcript, capacity, report, SendFailure(*channel));
+    if (chars < 0) return FailRead(transcript, capacity, report, SendFailure(*channel));
   } else if (!fits && !needsText) {
     report->way = ReadReport::Way::kNothing;
     return 0;
@@ -186,7 +190,7 @@ int32_t Read(HistoryChannel* channel, char* transcript, int32_t capacity, bool n
   // also when the text would fit our buffer.
   report->way = ReadReport::Way::kWholeCopy;
   const int32_t copied = CopyWhole(channel, chars, codePage, transcript, capacity, report);
-  if (copied < 0) return Unanswered(transcript, capacity, report, report->failure);
+  if (copied < 0) return FailRead(transcript, capacity, report, report->failure);
   return copied;
 }
 
@@ -204,7 +208,7 @@ int32_t ReadTranscript(HWND hwndHistory, char* transcript, int32_t capacity, boo
   }
   const int messagesBefore = budget->messagesLeft;
   HistoryChannel channel = OpenHistoryChannel(hwndHistory, budget);
-  const int32_t length = Read(&channel, transcript, capacity, needsText, report);
+  const int32_t length = ReadHistory(&channel, transcript, capacity, needsText, report);
   report->messages = messagesBefore - budget->messagesLeft;
   report->milliseconds = GetTickCount() - budget->startTicks;
   return length;

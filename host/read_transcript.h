@@ -6,10 +6,7 @@
 #include <cstdint>
 
 #include "host/call_budget.h"
-
-/// The largest block one whole copy of a long history takes (32 MiB), its room to grow
-/// included: a control that reports more counts as unanswered.
-constexpr unsigned long long HISTORY_COPY_LIMIT = 32ull << 20;
+#include "host/limits.h"
 
 /// How a read went, for a person asking why a call answered as it did.
 struct ReadReport {

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "host/limits.h"
 #include "host/send_history_message.h"
-#include "query/transcript.h"
 #include "testing/standin/host_tree.h"
 #include "testing/standin/window_system.h"
 
@@ -351,8 +351,7 @@ TEST_F(ReadTranscriptTest, NoMoreThanTheMessageLimitWhateverTheControlAnswers) {
       OpenHistoryChannel(hosttree::AddDockedHost("x").history, &budget);
   int answered = 0;
   for (int i = 0; i < 3 * HISTORY_MESSAGE_LIMIT; ++i) {
-    LRESULT answer = 0;
-    if (SendHistoryMessage(&channel, EM_GETLINECOUNT, 0, 0, &answer)) ++answered;
+    if (AskHistoryLength(&channel) >= 0) ++answered;
   }
   EXPECT_EQ(answered, HISTORY_MESSAGE_LIMIT);
   EXPECT_EQ(hosttree::Sends().size(), static_cast<size_t>(HISTORY_MESSAGE_LIMIT));

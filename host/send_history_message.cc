@@ -17,10 +17,6 @@ UINT WaitFlags(Delivery delivery) {
                                              : SMTO_ABORTIFHUNG;
 }
 
-// Once more without the hung test, for a thread it refused: at most this long, within
-// the call's budget.
-constexpr DWORD HUNG_RETRY_MS = 1000;
-
 // The message's form: its 8-bit one, or its wide one.
 enum class Form { kEightBit, kWide };
 // How long a send may wait: within the call's budget, or until the control's thread has
@@ -73,7 +69,7 @@ bool Send(HistoryChannel* channel, Form form, Wait wait, UINT msg, WPARAM wParam
     if (remaining == 0) return false;
     --budget->messagesLeft;
     if (!SendTimeout(*channel, form, msg, wParam, lParam, flags & ~UINT{SMTO_ABORTIFHUNG},
-                     std::min(remaining, HUNG_RETRY_MS), &result)) {
+                     std::min<DWORD>(remaining, HUNG_RETRY_MS), &result)) {
       return false;
     }
   }
@@ -96,11 +92,6 @@ Delivery DeliveryTo(HWND hwnd) {
 
 HistoryChannel OpenHistoryChannel(HWND hwnd, CallBudget* budget) {
   return {hwnd, DeliveryTo(hwnd), budget};
-}
-
-bool SendHistoryMessage(HistoryChannel* channel, UINT msg, WPARAM wParam, LPARAM lParam,
-                        LRESULT* answer) {
-  return Send(channel, Form::kEightBit, Wait::kBounded, msg, wParam, lParam, answer);
 }
 
 bool SendTextMessage(HistoryChannel* channel, WPARAM capacity, char* buffer,

@@ -32,18 +32,12 @@ inline bool HandsOverOurPointer(const HistoryChannel& channel) {
   return channel.delivery == Delivery::kOwnProcess;
 }
 
-/// Sends |msg| (8-bit form) and stores the control's answer in |*answer|; false when the
-/// window is gone (also one that went away before it answered: a 0 from a window gone
-/// by then), the call's time or messages are spent, or the control did not answer in
-/// time.
-bool SendHistoryMessage(HistoryChannel* channel, UINT msg, WPARAM wParam, LPARAM lParam,
-                        LRESULT* answer);
-
 /// WM_GETTEXT (8-bit form) of |capacity| bytes into |buffer|, the count copied in
-/// |*copied|; false as SendHistoryMessage. Bounded as every message, except to a control
-/// of another thread of our process: that thread writes into |buffer| itself, and no
-/// timeout can take the pointer back, so the text is sent as SendMessage sends it and the
-/// call waits until the thread has handled it, however long that takes.
+/// |*copied|; false (|*copied| untouched) when the window is gone, the call's time or
+/// messages are spent, or the control did not answer in time. Bounded as every message,
+/// except to a control of another thread of our process: that thread writes into |buffer|
+/// itself, and no timeout can take the pointer back, so the text is sent as SendMessage
+/// sends it and the call waits until the thread has handled it, however long that takes.
 bool SendTextMessage(HistoryChannel* channel, WPARAM capacity, char* buffer,
                      LRESULT* copied);
 

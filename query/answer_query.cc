@@ -7,19 +7,8 @@
 #include "host/send_history_message.h"
 #include "query/convert_number_text.h"
 #include "query/extract_value_text.h"
-#include "query/find_substring.h"
-#include "query/scan_number.h"
 
 namespace {
-
-// The stack a call keeps free below the transcript before it puts the transcript there:
-// for what it calls (the lookup, the read, the system's message code; about 1 KB under
-// Wine) and for the bottom of the stack, where the guard pages lie (8 KB under Wine; a
-// page more on Windows, and on x86-64 the room that the system keeps to handle an
-// overflow). A thread with less room gets the transcript in a heap block instead.
-constexpr size_t CALLEE_BYTES = 8 * 1024;
-constexpr size_t GUARD_BYTES = 16 * 1024;
-constexpr size_t STACK_TRANSCRIPT_ROOM = TRANSCRIPT_CAPACITY + CALLEE_BYTES + GUARD_BYTES;
 
 // The calling thread's stack as the system records it for the thread: from |low|, its
 // lowest address the thread may use, up to |high|, past its top.
@@ -73,11 +62,11 @@ size_t StackRoom() {
 
 // Why a query answered as it did, as the codes GetMassProp leaves for its caller: the
 // kind, then the window, then the read, then what the text held.
-DWORD WhyAnswered(const HistoryLookup& lookup, const ReadReport& read, ValueText valueText,
-                  const char* numberText) {
-  if (valueText == ValueText::kNoKind) return ERROR_INVALID_PARAMETER;
+DWORD WhyAnswered(const HistoryLookup& lookup, const ReadReport& read,
+                  const ValueTextFound& found) {
+  if (found.why == ValueText::kNoKind) return ERROR_INVALID_PARAMETER;
   // A fixed answer holds whatever the host did.
-  if (valueText == ValueText::kFixed) return ERROR_SUCCESS;
+  if (found.why == ValueText::kFixed) return ERROR_SUCCESS;
   if (lookup.history == nullptr) {
     return lookup.spent ? ERROR_TIMEOUT : ERROR_INVALID_WINDOW_HANDLE;
   }
@@ -93,44 +82,40 @@ DWORD WhyAnswered(const HistoryLookup& lookup, const ReadReport& read, ValueText
     case ReadReport::Failure::kContradicted:
       return ERROR_BAD_LENGTH;
   }
-  if (valueText == ValueText::kNoLabel) return ERROR_NOT_FOUND;
-  if (valueText == ValueText::kTooLong) return ERROR_INSUFFICIENT_BUFFER;
-  const int32_t n = static_cast<int32_t>(std::strlen(numberText));
-  return ScanNumber(numberText, n).end == 0 ? ERROR_INVALID_DATA : ERROR_SUCCESS;
+  if (found.why == ValueText::kNoLabel) return ERROR_NOT_FOUND;
+  if (found.why == ValueText::kTooLong) return ERROR_INSUFFICIENT_BUFFER;
+  return found.numberEnd == 0 ? ERROR_INVALID_DATA : ERROR_SUCCESS;
 }
 
-// The query's work on the history control the lookup found, reading it into |transcript|
-// (TRANSCRIPT_CAPACITY zero bytes). Null: there is no room for it, and the history answers
-// as one that could not be copied.
-QueryAnswer Answer(const HistoryLookup& lookup, uint32_t kind, CallBudget* budget,
-                   char* transcript, QueryTrace* trace) {
+// The query's work on the history control the lookup found: reads it into |transcript|
+// (TRANSCRIPT_CAPACITY zero bytes), analyses it and converts the number. Null: there is
+// no room for it, and the history answers as one that could not be copied.
+QueryAnswer AnswerFromHistory(const HistoryLookup& lookup, uint32_t kind,
+                              CallBudget* budget, char* transcript, QueryTrace* trace) {
   char numberText[NUMBER_TEXT_CAPACITY];
   std::memset(numberText, 0, sizeof numberText);
 
   // Every kind reads the control, also those whose answer is fixed; of a long history
   // only the kinds with a label need the text.
-  const char* label = LabelOfKind(kind);
+  const bool needsText = LabelOfKind(kind) != nullptr;
   ReadReport unused;
   ReadReport* report = trace != nullptr ? &trace->read : &unused;
   int32_t length = 0;
   if (transcript != nullptr) {
-    length = ReadTranscript(lookup.history, transcript, TRANSCRIPT_CAPACITY,
-                            label != nullptr, report, budget);
+    length = ReadTranscript(lookup.history, transcript, TRANSCRIPT_CAPACITY, needsText,
+                            report, budget);
   } else {
     report->failure = ReadReport::Failure::kNoCopy;
   }
   const char* text = transcript != nullptr ? transcript : "";
-  const ValueText valueText = ExtractValueText(text, length, kind, numberText);
+  const ValueTextFound found = ExtractValueText(text, length, kind, numberText);
   const QueryAnswer answer = {ConvertNumberText(numberText),
-                              WhyAnswered(lookup, *report, valueText, numberText)};
+                              WhyAnswered(lookup, *report, found)};
   if (trace != nullptr) {
     trace->length = length;
-    trace->anchor = FindLastSubstring(text, "(", length);
-    trace->label = label != nullptr ? FindLastSubstring(text, label, length) : -1;
-    const int32_t after =
-        trace->label >= 0 ? trace->label + static_cast<int32_t>(std::strlen(label)) : -1;
-    trace->skipped =
-        after >= 0 && after < length ? static_cast<unsigned char>(text[after]) : -1;
+    trace->lastParen = found.lastParen;
+    trace->label = found.label;
+    trace->skipped = found.skipped;
     std::memcpy(trace->numberText, numberText, sizeof numberText);
     trace->answer = answer.value;
     trace->lastError = answer.lastError;
@@ -145,13 +130,13 @@ __attribute__((noinline)) QueryAnswer AnswerOnStack(const HistoryLookup& lookup,
                                                     QueryTrace* trace) {
   char transcript[TRANSCRIPT_CAPACITY];
   std::memset(transcript, 0, sizeof transcript);
-  return Answer(lookup, kind, budget, transcript, trace);
+  return AnswerFromHistory(lookup, kind, budget, transcript, trace);
 }
 
 QueryAnswer AnswerInHeapBlock(const HistoryLookup& lookup, uint32_t kind,
                               CallBudget* budget, QueryTrace* trace) {
   const HeapBlock block(TRANSCRIPT_CAPACITY, HEAP_ZERO_MEMORY);
-  return Answer(lookup, kind, budget, block.bytes, trace);
+  return AnswerFromHistory(lookup, kind, budget, block.bytes, trace);
 }
 
 }  // namespace

@@ -5,19 +5,18 @@
 
 #include <cstdint>
 
+#include "host/limits.h"
 #include "host/locate_command_history.h"
 #include "host/read_transcript.h"
-#include "query/transcript.h"
 
 /// What one query saw, step by step, for a person asking why it answered as it did.
 struct QueryTrace {
   HistoryLookup lookup;
   ReadReport read;
-  int32_t length = 0;   // of the transcript analysed
-  int32_t anchor = -1;  // the last "(" in it; -1 when none
-  int32_t label = -1;   // the kind's last label in it; -1 when none or the kind has none
-  // The byte right after that label, which the number text starts after (the host
-  // always writes a space there); -1 when there is no label or no byte after it.
+  int32_t length = 0;  // of the transcript analysed
+  // Where ExtractValueText found them (ValueTextFound says what each is).
+  int32_t lastParen = -1;
+  int32_t label = -1;
   int skipped = -1;
   char numberText[NUMBER_TEXT_CAPACITY] = {};
   double answer = 0.0;

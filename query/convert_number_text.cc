@@ -7,8 +7,8 @@
 #include <limits>
 #include <system_error>
 
+#include "host/limits.h"
 #include "query/scan_number.h"
-#include "query/transcript.h"
 
 namespace {
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "host/limits.h"
 #include "query/convert_number_text.h"
-#include "query/transcript.h"
 #include "testing/number_text_generator.h"
 #include "testing/test.h"
 

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "query/transcript.h"
+#include "host/limits.h"
 #include "testing/test.h"
 
 namespace {

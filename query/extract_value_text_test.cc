@@ -12,8 +12,9 @@
 #include <string>
 #include <vector>
 
+#include "host/limits.h"
 #include "query/convert_number_text.h"
-#include "query/transcript.h"
+#include "query/kinds.h"
 
 namespace {
 
@@ -71,7 +72,7 @@ const Case kCases[] = {
     {5, "", "5", 5.0},
     {6, "Volume = 2 (", "6", 6.0},
     {0, "Area = 12.5 (", "", 0.0},
-    {7, "Area = 12.5 (", "", 0.0},
+    {FIRST_UNKNOWN_KIND, "Area = 12.5 (", "", 0.0},
     {4294967295u, "Area = 12.5 (", "", 0.0},
     // A label that is not there gives no number, whatever stands near the start.
     {1, "Perimeter = 10 (", "", 0.0},
@@ -169,12 +170,61 @@ TEST(ExtractValueTextTest, NumberThatTheCutSplitsIsNoAnswer) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const char* label = c.kind == 1   ? "Area = "
-                        : c.kind == 2 ? "Area Centroid = "
-                                      : "Volume = ";
-    const Analysis a = Analyse(label + c.afterLabel, c.kind);
+    const Analysis a = Analyse(LabelOfKind(c.kind) + (" " + c.afterLabel), c.kind);
     EXPECT_EQ(a.numberText, c.answers ? c.afterLabel.substr(0, 79) : "");
     EXPECT_EQ(a.result, c.result);
+  }
+}
+
+// What the extraction reports having found, which the trace and the last error take
+// instead of searching again: where the last "(" and the label stand, the byte skipped
+// after the label, how far the number reaches, and why the text is what it is.
+TEST(ExtractValueTextTest, SaysWhatItFound) {
+  struct Case {
+    const char* what;
+    uint32_t kind;
+    std::string transcript;
+    ValueText why;
+    int32_t lastParen;
+    int32_t label;
+    int skipped;
+    int32_t numberEnd;
+  };
+  const std::string cut =
+      "Volume = " + std::string(74, ' ') + "1.5 " + std::string(40, 'x');
+  const Case cases[] = {
+      {"a number", 1, "x ( Area = 12.5 (", ValueText::kAfterLabel, 16, 4, ' ', 4},
+      {"a digit skipped", 1, "Area =12.5 (", ValueText::kAfterLabel, 11, 0, '1', 3},
+      {"white space and a sign", 4, "Volume = \t -2e3x (", ValueText::kAfterLabel, 17, 0,
+       ' ', 6},
+      {"no number after the label", 1, "Area = inf (", ValueText::kAfterLabel, 11, 0, ' ',
+       0},
+      {"a ( right after the label", 1, "Area = (2.5)", ValueText::kAfterLabel, 7, 0, ' ',
+       0},
+      {"the label ends the text", 1, "x ( Area =", ValueText::kNothingAfterLabel, 2, 4, -1,
+       0},
+      {"the skipped byte ends the text", 2, "Area Centroid =,",
+       ValueText::kNothingAfterLabel, -1, 0, ',', 0},
+      {"no label", 1, "Perimeter = 10 (", ValueText::kNoLabel, 15, -1, -1, 0},
+      {"another kind's label", 4, "Area = 4 (", ValueText::kNoLabel, 9, -1, -1, 0},
+      {"a fixed kind", 3, "Area = 1 (", ValueText::kFixed, 9, -1, -1, 1},
+      {"kind 0", 0, "Area = 1 (", ValueText::kNoKind, 9, -1, -1, 0},
+      {"the first unknown kind", FIRST_UNKNOWN_KIND, "", ValueText::kNoKind, -1, -1, -1, 0},
+      {"a number past the cut", 1, "Area = 1" + std::string(99, '2') + " (",
+       ValueText::kTooLong, 108, 0, ' ', 0},
+      {"a long text whose number ends within the cut", 4, cut + "(", ValueText::kAfterLabel,
+       static_cast<int32_t>(cut.size()), 0, ' ', 77},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    char numberText[NUMBER_TEXT_CAPACITY] = {};
+    const ValueTextFound found = ExtractValueText(
+        c.transcript.data(), static_cast<int32_t>(c.transcript.size()), c.kind, numberText);
+    EXPECT_EQ(found.why, c.why);
+    EXPECT_EQ(found.lastParen, c.lastParen);
+    EXPECT_EQ(found.label, c.label);
+    EXPECT_EQ(found.skipped, c.skipped);
+    EXPECT_EQ(found.numberEnd, c.numberEnd);
   }
 }
 
@@ -232,7 +282,7 @@ TEST(ExtractValueTextTest, NothingOutsideTheTranscriptIsRead) {
       const Fenced exact(n, fenceAfter);
       ASSERT_NE(exact.bytes(), nullptr);
       std::memcpy(exact.bytes(), history.data(), n);
-      for (uint32_t kind = 0; kind <= 7; ++kind) {
+      for (uint32_t kind = 0; kind <= FIRST_UNKNOWN_KIND; ++kind) {
         char numberText[NUMBER_TEXT_CAPACITY] = {};
         ExtractValueText(exact.bytes(), static_cast<int32_t>(n), kind, numberText);
         EXPECT_EQ(numberText[NUMBER_TEXT_CAPACITY - 1], '\0');

@@ -10,7 +10,8 @@
 #include <vector>
 
 #include "host/call_budget.h"
-#include "query/transcript.h"
+#include "host/limits.h"
+#include "query/kinds.h"
 #include "testing/standin/host_tree.h"
 #include "testing/standin/window_system.h"
 #include "testing/test.h"
@@ -46,7 +47,7 @@ TEST_F(GetMassPropTest, AnswersFromTheFloatingHostsHistory) {
 
 TEST_F(GetMassPropTest, KindsWithoutAnEntryStillSearchAndReadInFull) {
   const hosttree::HostWindows host = hosttree::AddDockedHost(kHistory);
-  for (const uint32_t kind : {0u, 7u, 4294967295u}) {
+  for (const uint32_t kind : {0u, FIRST_UNKNOWN_KIND, 4294967295u}) {
     SCOPED_TRACE(kind);
     standin::ClearLog();
     EXPECT_EQ(GetMassProp(host.frame, kind), 0.0);
@@ -300,6 +301,11 @@ TEST_F(GetMassPropTest, AnotherHostsFloatingBarDoesNotAnswer) {
 // whatever the caller had there; the answer itself is the same as without it.
 TEST_F(GetMassPropTest, LastErrorSaysWhyTheAnswerIsWhatItIs) {
   const std::string longNumber = "1" + std::string(90, '0');
+  // 79 digits, as many as the number text keeps, and what stands after the last "(".
+  const std::string sevens(NUMBER_TEXT_CAPACITY - 1, '7');
+  const double sevensValue =
+      7777777777777777777777777777777777777777777777777777777777777777777777777777777.0;
+  const std::string tail = "x)\r\nCommand: ";
   struct Case {
     const char* name;
     std::function<HWND()> setUp;  // builds the windows, yields the window to pass
@@ -323,7 +329,8 @@ TEST_F(GetMassPropTest, LastErrorSaysWhyTheAnswerIsWhatItIs) {
       {"a fixed kind", docked(kHistory), 5, 5.0, ERROR_SUCCESS},
       {"a fixed kind, no host", noWindow(0xBAD0), 6, 6.0, ERROR_SUCCESS},
       {"kind 0", docked(kHistory), 0, 0.0, ERROR_INVALID_PARAMETER},
-      {"kind 7", docked(kHistory), 7, 0.0, ERROR_INVALID_PARAMETER},
+      {"the first unknown kind", docked(kHistory), FIRST_UNKNOWN_KIND, 0.0,
+       ERROR_INVALID_PARAMETER},
       {"the largest kind", docked(kHistory), 4294967295u, 0.0, ERROR_INVALID_PARAMETER},
       {"no host at all", [] { return HWND{}; }, 1, 0.0, ERROR_INVALID_WINDOW_HANDLE},
       {"a window without a bar",
@@ -375,6 +382,21 @@ TEST_F(GetMassPropTest, LastErrorSaysWhyTheAnswerIsWhatItIs) {
       {"a word after the label", docked("Volume = inf ("), 4, 0.0, ERROR_INVALID_DATA},
       {"a number past what is kept", docked("Area = " + longNumber + " ("), 1, 0.0,
        ERROR_INSUFFICIENT_BUFFER},
+      // At the cut of the 79 bytes kept, where more follows the label: what the number
+      // at the text's start makes of it, never what the cut text alone would.
+      {"a number that ends at the cut", docked("Area = " + sevens + "x (" + tail), 1,
+       sevensValue, ERROR_SUCCESS},
+      {"a number that ends one byte past the cut",
+       docked("Area = " + sevens + "7 (" + tail), 1, 0.0, ERROR_INSUFFICIENT_BUFFER},
+      {"an exponent past the cut", docked("Area = " + sevens.substr(1) + "e5 (" + tail), 1,
+       0.0, ERROR_INSUFFICIENT_BUFFER},
+      {"a word over the cut", docked("Area = " + std::string(100, 'x') + " (" + tail), 1,
+       0.0, ERROR_INVALID_DATA},
+      {"white space over the cut, a number past it",
+       docked("Area = " + std::string(90, ' ') + "5 (" + tail), 1, 0.0,
+       ERROR_INSUFFICIENT_BUFFER},
+      {"white space up to the cut, nothing past it",
+       docked("Area = " + std::string(79, ' ') + "(" + tail), 1, 0.0, ERROR_INVALID_DATA},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -4,10 +4,6 @@ namespace {
 
 bool IsDigit(char c) { return static_cast<unsigned>(c - '0') <= 9u; }
 
-bool IsSpace(char c) {
-  return c == ' ' || static_cast<unsigned>(c - '\t') <= 4u;  // 0x09 to 0x0D
-}
-
 bool IsExponentLetter(char c) { return c == 'e' || c == 'E' || c == 'd' || c == 'D'; }
 
 }  // namespace
@@ -15,7 +11,7 @@ bool IsExponentLetter(char c) { return c == 'e' || c == 'E' || c == 'd' || c == 
 NumberScan ScanNumber(const char* text, int32_t length) {
   NumberScan scan;
   int32_t i = 0;
-  while (i < length && IsSpace(text[i])) ++i;
+  while (i < length && IsNumberSpace(text[i])) ++i;
   if (i < length && (text[i] == '+' || text[i] == '-')) scan.negative = text[i++] == '-';
 
   // The mantissa: whole digits, then perhaps a point and the fraction's digits.

@@ -21,8 +21,14 @@ struct NumberScan {
   int64_t decimalExponent = 0;
 };
 
-/// The number at the start of the first |length| bytes of |text|: white space (the six
-/// ASCII bytes), an optional sign, decimal digits with at most one ".", an optional
+/// White space before a number: the six ASCII bytes space, tab, line feed, vertical tab,
+/// form feed and carriage return; no other byte, none of 0x80 to 0xFF either.
+constexpr bool IsNumberSpace(char c) {
+  return c == ' ' || static_cast<unsigned>(c - '\t') <= 4u;  // 0x09 to 0x0D
+}
+
+/// The number at the start of the first |length| bytes of |text|: white space
+/// (IsNumberSpace), an optional sign, decimal digits with at most one ".", an optional
 /// exponent after "e", "E", "d" or "D" whose digits follow the letter and its sign. Reads
 /// no byte at or past |length|.
 NumberScan ScanNumber(const char* text, int32_t length);

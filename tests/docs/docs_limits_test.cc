@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "host/limits.h"
 #include "host/read_transcript.h"
-#include "query/transcript.h"
 #include "testing/standin/host_tree.h"
 #include "testing/standin/window_system.h"
 

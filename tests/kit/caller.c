@@ -3,7 +3,10 @@
  * "KIND BITS", BITS being the answer's IEEE 754 pattern in 16 hex digits, so that the
  * driver compares the answers of differently built callers exactly (-0.0 included).
  *
- * Usage: caller [HWND], HWND in decimal; without it the window passed is null. */
+ * Usage: caller [HWND [KIND...]], in decimal; without HWND, or with 0, the window passed
+ * is null. The KINDs are asked in their order (the tests give every kind of the
+ * library's list, and three that answer 0.0); without them, every kind the header names
+ * and 0, 7 and 4294967295. */
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -32,7 +35,11 @@ int main(int argc, char** argv) {
                                         4294967295UL};
   HWND hwndParent = NULL;
   size_t i;
+  int arg;
   if (argc > 1) hwndParent = (HWND)(UINT_PTR)strtoul(argv[1], NULL, 10);
-  for (i = 0; i < sizeof kinds / sizeof kinds[0]; ++i) PrintAnswer(hwndParent, kinds[i]);
+  for (arg = 2; arg < argc; ++arg) PrintAnswer(hwndParent, strtoul(argv[arg], NULL, 10));
+  if (argc <= 2) {
+    for (i = 0; i < sizeof kinds / sizeof kinds[0]; ++i) PrintAnswer(hwndParent, kinds[i]);
+  }
   return fflush(stdout) == 0 ? 0 : 1;
 }

@@ -19,8 +19,12 @@ struct CallerRun {
   std::map<uint32_t, uint64_t> answers;
 };
 
+/// Every kind of the library's list and three that answer 0.0 (0, the first past the
+/// list, the largest), as the callers are asked them: decimal, separated by spaces.
+std::string CallerKinds();
+
 /// Runs |program| (one of kCallerPrograms) with |argument| (the window, in decimal, or
-/// empty for none) and parses its "KIND BITS" lines.
+/// empty for none) and CallerKinds(), and parses its "KIND BITS" lines.
 CallerRun RunCaller(const char* program, const std::string& argument);
 
 /// The same for a caller elsewhere, at |path|.

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <fstream>
 #include <iostream>
@@ -17,6 +18,7 @@
 #include "common/run_program.h"
 #include "common/sample_host_process.h"
 #include "include/massprop.h"
+#include "query/kinds.h"
 #include "tests/kit/caller_runs.h"
 
 namespace {
@@ -30,7 +32,7 @@ const std::map<uint32_t, double> kAnswers = {
     {MASSPROP_VOLUME, 250.0},
     {MASSPROP_FIXED_5, 5.0},
     {MASSPROP_FIXED_6, 6.0},
-    {7, 0.0},
+    {FIRST_UNKNOWN_KIND, 0.0},
     {4294967295u, 0.0},
 };
 
@@ -116,8 +118,8 @@ TEST(HostCallers, NodeScriptThroughKoffiGetsTheCCallersBits) {
   std::map<uint32_t, uint64_t> newest, fixedOnly;
   for (const auto& [kind, answer] : kAnswers) {
     newest[kind] = Bits(answer);
-    const bool fixed =
-        kind == MASSPROP_FIXED_3 || kind == MASSPROP_FIXED_5 || kind == MASSPROP_FIXED_6;
+    const KindInfo* known = FindKind(kind);
+    const bool fixed = known != nullptr && known->label == nullptr;
     fixedOnly[kind] = Bits(fixed ? answer : 0.0);
   }
   std::map<std::string, std::map<uint32_t, uint64_t>> expected = {
@@ -138,10 +140,12 @@ TEST(HostCallers, NodeScriptThroughKoffiGetsTheCCallersBits) {
   // Windows 7.
   SetEnvironmentVariableA("NODE_SKIP_PLATFORM_CHECK", "1");
   SetEnvironmentVariableA("NODE_PATH", kNodeModules.c_str());
+  std::string kinds = CallerKinds();
+  std::replace(kinds.begin(), kinds.end(), ' ', ',');
   std::wstring line = QuoteArgument(Wide(kNodeProgram)) + L" " +
                       QuoteArgument(ProgramFolder() + L"node_caller.js") + L" " +
                       QuoteArgument(ProgramFolder() + L"" MASSPROP_DLL_NAME) + L" " +
-                      QuoteArgument(output);
+                      QuoteArgument(output) + L" " + Wide(kinds);
   for (const std::string& window : windows) line += L" " + Wide(window);
   // Node.js takes seconds to start under Wine on a loaded machine.
   const ULONGLONG started = GetTickCount64();
@@ -197,7 +201,7 @@ const std::map<uint32_t, double> kSessionAnswers = {
     {MASSPROP_VOLUME, 150.0},
     {MASSPROP_FIXED_5, 5.0},
     {MASSPROP_FIXED_6, 6.0},
-    {7, 0.0},
+    {FIRST_UNKNOWN_KIND, 0.0},
     {4294967295u, 0.0},
 };
 

@@ -12,6 +12,7 @@
 
 #include "common/windows_support.h"
 #include "include/massprop.h"
+#include "query/kinds.h"
 #include "tests/kit/caller_runs.h"
 
 namespace {
@@ -22,12 +23,8 @@ struct HostFreeCase {
   double answer;
 };
 constexpr HostFreeCase kHostFree[] = {
-    {MASSPROP_FIXED_3, 3.0},
-    {MASSPROP_FIXED_5, 5.0},
-    {MASSPROP_FIXED_6, 6.0},
-    {0, 0.0},
-    {7, 0.0},
-    {4294967295u, 0.0},
+    {MASSPROP_FIXED_3, 3.0},   {MASSPROP_FIXED_5, 5.0}, {MASSPROP_FIXED_6, 6.0}, {0, 0.0},
+    {FIRST_UNKNOWN_KIND, 0.0}, {4294967295u, 0.0},
 };
 
 TEST(ImportLibrary, FixedAndUnknownKindsAnswerWithoutAHost) {
@@ -98,7 +95,8 @@ TEST(Callers, EveryBuildAnswersTheHostFreeKinds) {
   for (const char* program : kCallerPrograms) {
     const CallerRun run = RunCaller(program, "");
     EXPECT_EQ(run.exitCode, 0) << program << " printed:\n" << run.output;
-    EXPECT_EQ(run.answers.size(), 9u) << program << " printed:\n" << run.output;
+    // Every kind of the table, 0, the first past the table and the largest.
+    EXPECT_EQ(run.answers.size(), KIND_COUNT + 3) << program << " printed:\n" << run.output;
     for (const HostFreeCase& c : kHostFree) {
       const auto found = run.answers.find(c.kind);
       ASSERT_NE(found, run.answers.end()) << program << " kind " << c.kind;

@@ -23,9 +23,8 @@ __declspec(dllimport) void __stdcall ExitProcess(unsigned int code);
 
 #define STD_OUTPUT_HANDLE ((DWORD)-11)
 
-/* The first argument of the command line as a decimal number; 0 when there is none. */
-static unsigned long ParseWindowArgument(const char* line) {
-  unsigned long value = 0;
+/* Past the program's name at the start of the command line. */
+static const char* SkipProgramName(const char* line) {
   if (*line == '"') {
     for (++line; *line != '\0' && *line != '"'; ++line) {
     }
@@ -33,9 +32,18 @@ static unsigned long ParseWindowArgument(const char* line) {
   } else {
     while (*line != '\0' && *line != ' ' && *line != '\t') ++line;
   }
-  while (*line == ' ' || *line == '\t') ++line;
-  for (; *line >= '0' && *line <= '9'; ++line)
-    value = value * 10 + (unsigned long)(*line - '0');
+  return line;
+}
+
+/* The next argument at |*line| as a decimal number, |*line| moved past it; 0 when there
+ * is none, and then |*found| is 0. */
+static unsigned long ParseNumberArgument(const char** line, int* found) {
+  unsigned long value = 0;
+  const char* p = *line;
+  while (*p == ' ' || *p == '\t') ++p;
+  *found = *p >= '0' && *p <= '9';
+  for (; *p >= '0' && *p <= '9'; ++p) value = value * 10 + (unsigned long)(*p - '0');
+  *line = p;
   return value;
 }
 
@@ -64,18 +72,31 @@ static DWORD FormatAnswer(unsigned long kind, double answer, char* out) {
   return n;
 }
 
+/* One "KIND BITS" line; 1 when it could not be written. */
+static unsigned int PrintAnswer(HANDLE out, void* hwndParent, unsigned long kind) {
+  char line[32];
+  DWORD size = FormatAnswer(kind, GetMassProp(hwndParent, (unsigned int)kind), line);
+  DWORD written = 0;
+  return (unsigned int)(!WriteFile(out, line, size, &written, 0) || written != size);
+}
+
+/* As caller.c: [HWND [KIND...]], the kinds given or, without them, its own. */
 void __stdcall CallerMain(void) {
   static const unsigned long kinds[] = {0, 1, 2, 3, 4, 5, 6, 7, 4294967295UL};
-  void* hwndParent = (void*)(ULONG_PTR)ParseWindowArgument(GetCommandLineA());
+  const char* line = SkipProgramName(GetCommandLineA());
+  int found = 0;
+  void* hwndParent = (void*)(ULONG_PTR)ParseNumberArgument(&line, &found);
   HANDLE out = GetStdHandle(STD_OUTPUT_HANDLE);
   unsigned int failed = 0;
+  unsigned int asked = 0;
   unsigned int i;
-  for (i = 0; i < sizeof kinds / sizeof kinds[0]; ++i) {
-    char line[32];
-    DWORD size =
-        FormatAnswer(kinds[i], GetMassProp(hwndParent, (unsigned int)kinds[i]), line);
-    DWORD written = 0;
-    if (!WriteFile(out, line, size, &written, 0) || written != size) failed = 1;
+  for (;;) {
+    const unsigned long kind = ParseNumberArgument(&line, &found);
+    if (!found) break;
+    failed |= PrintAnswer(out, hwndParent, kind);
+    ++asked;
   }
+  for (i = 0; asked == 0 && i < sizeof kinds / sizeof kinds[0]; ++i)
+    failed |= PrintAnswer(out, hwndParent, kinds[i]);
   ExitProcess(failed);
 }

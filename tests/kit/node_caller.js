@@ -4,13 +4,14 @@
 // caller prints it, into OUTPUT: under Wine a Windows program's console output is not to
 // be relied on. The first line names the run-time; a failure ends the file with "error: ".
 //
-// Usage: node node_caller.js DLL OUTPUT WINDOW...   (WINDOW in decimal; 0 passes null)
+// Usage: node node_caller.js DLL OUTPUT KINDS WINDOW...   (KINDS: the kinds to ask, in
+// decimal, separated by commas; WINDOW in decimal, 0 passes null)
 'use strict';
 
 const fs = require('fs');
 
-const kinds = [0, 1, 2, 3, 4, 5, 6, 7, 4294967295];
-const [dll, output, ...windows] = process.argv.slice(2);
+const [dll, output, kindList, ...windows] = process.argv.slice(2);
+const kinds = kindList.split(',').map(Number);
 const lines = [];
 
 try {

@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "query/kinds.h"
+
 namespace {
 
 struct Case {
@@ -78,12 +80,12 @@ TEST(ParseKindOrName, TakesTheNamesOfTheHeadersConstants) {
     EXPECT_EQ(ParseKindOrName(c.text, &kind), c.accepted) << '"' << c.text << '"';
     EXPECT_EQ(kind, c.accepted ? c.value : 12345u) << '"' << c.text << '"';
     // Each name is the one KindName gives back.
-    if (c.accepted && kind <= 6) {
+    if (c.accepted && kind >= 1 && kind <= KIND_COUNT) {
       EXPECT_NE(KindName(kind), nullptr);
     }
   }
   EXPECT_EQ(KindName(0), nullptr);
-  EXPECT_EQ(KindName(7), nullptr);
+  EXPECT_EQ(KindName(FIRST_UNKNOWN_KIND), nullptr);
   EXPECT_STREQ(KindName(2), "centroid-x");
 }
 

@@ -1,5 +1,7 @@
 #include "tools/massprop-query/explain_query.h"
 
+#include "host/limits.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -165,6 +167,14 @@ TEST(ExplainQuery, TheLastLineNamesTheLastError) {
   }
   EXPECT_EQ(meanings.size(), std::size(kCodes));
   EXPECT_EQ(LastErrorMeaning(ERROR_ACCESS_DENIED), nullptr);
+}
+
+// The figure a meaning gives is the library's limit.
+TEST(ExplainQuery, TheMeaningsFiguresAreTheLimits) {
+  EXPECT_NE(
+      std::string(LastErrorMeaning(ERROR_INSUFFICIENT_BUFFER))
+          .find("past the " + std::to_string(NUMBER_TEXT_CAPACITY - 1) + " bytes kept"),
+      std::string::npos);
 }
 
 }  // namespace

@@ -19,6 +19,7 @@
 #include "common/sample_host_process.h"
 #include "host/call_budget.h"
 #include "host/window_names.h"
+#include "query/kinds.h"
 
 namespace {
 
@@ -63,10 +64,13 @@ struct Answer {
   const char* line;
 };
 
+const std::string kFirstUnknown = std::to_string(FIRST_UNKNOWN_KIND);
+
 // In the shortest form that reads back to the same double.
 const Answer kAnswers[] = {
-    {"1", "0.1"}, {"2", "-0.0025"}, {"3", "3"}, {"4", "-0"},         {"5", "5"},
-    {"6", "6"},   {"0", "0"},       {"7", "0"}, {"4294967295", "0"},
+    {"1", "0.1"},        {"2", "-0.0025"}, {"3", "3"}, {"4", "-0"},
+    {"5", "5"},          {"6", "6"},       {"0", "0"}, {kFirstUnknown.c_str(), "0"},
+    {"4294967295", "0"},
 };
 
 std::wstring Wide(const std::string& text) {
@@ -554,7 +558,7 @@ TEST_F(MassPropQuery, TheConventionsOfACommandLine) {
        {"kind 3: always 3"},
        false},
       {"JSON",
-       {"--json", "--window={frame}", "area", "2", "fixed-3", "7"},
+       {"--json", "--window={frame}", "area", "2", "fixed-3", kFirstUnknown},
        0,
        {"{\"window\": \"{frame}\", \"window_from\": \"given\", \"answers\": [",
         "  {\"kind\": 1, \"name\": \"area\", \"value\": 0.1, \"text\": \"0.1\", \"host\": "
@@ -565,9 +569,10 @@ TEST_F(MassPropQuery, TheConventionsOfACommandLine) {
         "\"ERROR_SUCCESS\", \"label\": \"found\", \"skipped\": null},",
         "  {\"kind\": 3, \"name\": \"fixed-3\", \"value\": 3, \"text\": \"3\", \"host\": "
         "\"answered\", \"last_error\": 0, \"last_error_name\": \"ERROR_SUCCESS\"},",
-        "  {\"kind\": 7, \"name\": null, \"value\": 0, \"text\": \"0\", \"host\": "
-        "\"answered\", \"last_error\": 87, \"last_error_name\": "
-        "\"ERROR_INVALID_PARAMETER\"}",
+        "  {\"kind\": " + kFirstUnknown +
+            ", \"name\": null, \"value\": 0, \"text\": \"0\", \"host\": "
+            "\"answered\", \"last_error\": 87, \"last_error_name\": "
+            "\"ERROR_INVALID_PARAMETER\"}",
         "]}"}},
       {"JSON: no host",
        {"--window={history}", "--json", "4"},

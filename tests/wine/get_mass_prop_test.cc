@@ -18,6 +18,7 @@
 #include "common/sample_host_process.h"
 #include "host/call_budget.h"
 #include "host/window_names.h"
+#include "query/kinds.h"
 #include "testing/caller_floating_point.h"
 #include "testing/test.h"
 #include "testing/windows/mass_prop_library.h"
@@ -66,7 +67,7 @@ TEST_F(GetMassPropTest, AnswersEveryKindFromTheDockedBar) {
       {1, kNewest.area},  {2, kNewest.centroidX},
       {3, 3.0},           {4, kNewest.volume},
       {5, 5.0},           {6, 6.0},
-      {0, 0.0},           {7, 0.0},
+      {0, 0.0},           {FIRST_UNKNOWN_KIND, 0.0},
       {4294967295u, 0.0},
   };
   for (const Case& c : cases) {
@@ -131,7 +132,8 @@ TEST_F(GetMassPropTest, LastErrorSaysWhyTheAnswerIsWhatItIs) {
   const Case cases[] = {
       {"a value", nullptr, nullptr, 1, kNewest.area, ERROR_SUCCESS},
       {"a fixed kind", nullptr, nullptr, 6, 6.0, ERROR_SUCCESS},
-      {"an unknown kind", nullptr, nullptr, 7, 0.0, ERROR_INVALID_PARAMETER},
+      {"the first unknown kind", nullptr, nullptr, FIRST_UNKNOWN_KIND, 0.0,
+       ERROR_INVALID_PARAMETER},
       {"the largest kind", nullptr, nullptr, 4294967295u, 0.0, ERROR_INVALID_PARAMETER},
       {"a window without a bar", nullptr, noBar, 1, 0.0, ERROR_INVALID_WINDOW_HANDLE},
       {"a stale window", nullptr, gone, 4, 0.0, ERROR_INVALID_WINDOW_HANDLE},

@@ -9,10 +9,12 @@
 
 #include <cstdio>
 #include <cstring>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "common/sample_host_process.h"
+#include "query/kinds.h"
 #include "testing/windows/call_on_stack.h"
 #include "testing/windows/mass_prop_library.h"
 #include "testing/windows/own_process_host.h"
@@ -24,10 +26,11 @@ constexpr MassProps kOlder = {12.5, 3.25, 150.0};
 constexpr MassProps kNewest = {7.25, -1.5, 96.125};
 constexpr unsigned char kPaint = 0xA5;
 
-// What each kind answers with kNewest the newest result; kind 7 and above 0.0.
+// What each kind answers with kNewest the newest result; 0.0 past the table.
 double Expected(unsigned int kind) {
   const double answers[] = {kNewest.area, kNewest.centroidX, 3.0, kNewest.volume, 5.0, 6.0};
-  return kind >= 1 && kind <= 6 ? answers[kind - 1] : 0.0;
+  static_assert(std::size(answers) == KIND_COUNT, "an answer for each kind");
+  return kind >= 1 && kind <= KIND_COUNT ? answers[kind - 1] : 0.0;
 }
 
 // Bytes of the calling thread's stack below a local of the caller: down to the bottom of
@@ -134,7 +137,7 @@ TEST_F(StackRoomTest, AnswersWithLittleStackLeft) {
     for (const size_t room : {24u * 1024, 72u * 1024, 90u * 1024}) {
       SCOPED_TRACE(testing::Message() << "history of " << history.size() << " bytes, "
                                       << room << " bytes of stack left");
-      for (unsigned int kind = 1; kind <= 7; ++kind) {
+      for (unsigned int kind = 1; kind <= FIRST_UNKNOWN_KIND; ++kind) {
         const StackCall call = CallWith(room, kind);
         ASSERT_TRUE(call.returned) << "kind " << kind;
         EXPECT_EQ(call.answer, Expected(kind)) << "kind " << kind;

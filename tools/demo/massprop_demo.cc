@@ -17,26 +17,26 @@
 
 #include "common/run_program.h"
 #include "common/sample_host_process.h"
+#include "query/kinds.h"
 
 namespace {
 
 struct Kind {
-  const char* number;
+  std::string number;
   const char* answers;
   const char* label;  // the result line it reads, null for the fixed and unknown kinds
 };
 
-const Kind KINDS[] = {
-    {"1", "the value after the last \"Area =\"", "Area ="},
-    {"2", "the first value after the last \"Area Centroid =\"", "Area Centroid ="},
-    {"3", "the fixed value 3", nullptr},
-    {"4", "the value after the last \"Volume =\"", "Volume ="},
-    {"5", "the fixed value 5", nullptr},
-    {"6", "the fixed value 6", nullptr},
-    {"0", "0: no such kind", nullptr},
-    {"7", "0: no such kind", nullptr},
-    {"4294967295", "0: no such kind", nullptr},
-};
+// Every kind of the library's table, then three that answer 0: 0, the first past the
+// table and the largest.
+std::vector<Kind> DemoKinds() {
+  std::vector<Kind> kinds;
+  for (const KindInfo& k : KINDS)
+    kinds.push_back({std::to_string(k.number), k.answers, k.label});
+  for (const uint32_t none : {0u, FIRST_UNKNOWN_KIND, 0xFFFFFFFFu})
+    kinds.push_back({std::to_string(none), "0: no such kind", nullptr});
+  return kinds;
+}
 
 std::string Narrow(const std::wstring& text) {
   std::string bytes;
@@ -87,10 +87,11 @@ int main() {
       QuoteArgument(folder + std::wstring(tool.begin(), tool.end())) + L" --window ";
   command += std::wstring(window, window + std::strlen(window));
   std::string shown = tool.substr(0, tool.size() - 4) + " --window " + window;
-  for (const Kind& kind : KINDS) {
+  const std::vector<Kind> kinds = DemoKinds();
+  for (const Kind& kind : kinds) {
     command += L" ";
-    command += std::wstring(kind.number, kind.number + std::strlen(kind.number));
-    shown += std::string(" ") + kind.number;
+    command += std::wstring(kind.number.begin(), kind.number.end());
+    shown += " " + kind.number;
   }
   const ProgramRun run = RunProgram(command, 60000);
   host.Stop();
@@ -110,12 +111,12 @@ int main() {
 
   std::printf("\n%-10s  %-50s  %s\n", "kind", "answers", "answer");
   std::printf("%-10s  %-50s  %s\n", "----", "-------", "------");
-  for (size_t i = 0; i < sizeof KINDS / sizeof KINDS[0]; ++i)
-    std::printf("%-10s  %-50s  %s\n", KINDS[i].number, KINDS[i].answers,
+  for (size_t i = 0; i < kinds.size(); ++i)
+    std::printf("%-10s  %-50s  %s\n", kinds[i].number.c_str(), kinds[i].answers,
                 i < answers.size() ? answers[i].c_str() : "(no answer)");
 
   std::printf("\nThe newest result lines of the history:\n");
-  for (const Kind& kind : KINDS)
+  for (const Kind& kind : kinds)
     if (kind.label != nullptr)
       std::printf("  %s\n", NewestLine(history, kind.label).c_str());
   return 0;

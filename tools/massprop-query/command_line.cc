@@ -1,6 +1,9 @@
 #include "tools/massprop-query/command_line.h"
 
 #include <cstring>
+#include <string>
+
+#include "query/kinds.h"
 
 namespace {
 
@@ -31,17 +34,6 @@ bool ParseUnsigned32(const char* text, uint32_t base, uint32_t* result) {
   return true;
 }
 
-struct NamedKind {
-  const char* name;
-  uint32_t kind;
-};
-
-// The names follow the header's constants (MASSPROP_AREA, MASSPROP_FIXED_3, ...).
-const NamedKind NAMED_KINDS[] = {
-    {"area", 1},   {"centroid-x", 2}, {"fixed-3", 3},
-    {"volume", 4}, {"fixed-5", 5},    {"fixed-6", 6},
-};
-
 // ASCII letters in either case, as Windows programs take their words; nothing else
 // folds, whatever the locale.
 bool SameName(const char* text, const char* name) {
@@ -53,10 +45,11 @@ bool SameName(const char* text, const char* name) {
   return *text == '\0';
 }
 
-bool Is(const char* arg, const char* option) { return std::strcmp(arg, option) == 0; }
+bool IsOption(const char* arg, const char* option) { return std::strcmp(arg, option) == 0; }
 
 bool IsHelp(const char* arg) {
-  return Is(arg, "--help") || Is(arg, "-h") || Is(arg, "-?") || Is(arg, "/?");
+  return IsOption(arg, "--help") || IsOption(arg, "-h") || IsOption(arg, "-?") ||
+         IsOption(arg, "/?");
 }
 
 bool Refuse(CommandLineProblem* problem, const char* what, const char* argument) {
@@ -75,10 +68,9 @@ bool TakeWindow(const char* text, QueryCommandLine* parsed, CommandLineProblem* 
 bool TakeKind(const char* text, QueryCommandLine* parsed, CommandLineProblem* problem) {
   uint32_t kind = 0;
   if (!ParseKindOrName(text, &kind)) {
-    return Refuse(problem,
-                  "kind is neither a name (area, centroid-x, volume, fixed-3, fixed-5, "
-                  "fixed-6) nor a decimal number from 0 to 4294967295:",
-                  text);
+    static const std::string refusal = "kind is neither a name (" + KindNames() +
+                                       ") nor a decimal number from 0 to 4294967295:";
+    return Refuse(problem, refusal.c_str(), text);
   }
   parsed->kinds.push_back(kind);
   return true;
@@ -90,18 +82,24 @@ bool ParseKind(const char* text, uint32_t* kind) { return ParseUnsigned32(text, 
 
 bool ParseKindOrName(const char* text, uint32_t* kind) {
   if (text == nullptr) return false;
-  for (const NamedKind& named : NAMED_KINDS) {
-    if (!SameName(text, named.name)) continue;
-    *kind = named.kind;
+  for (const KindInfo& k : KINDS) {
+    if (!SameName(text, k.name)) continue;
+    *kind = k.number;
     return true;
   }
   return ParseKind(text, kind);
 }
 
 const char* KindName(uint32_t kind) {
-  for (const NamedKind& named : NAMED_KINDS)
-    if (named.kind == kind) return named.name;
-  return nullptr;
+  const KindInfo* k = FindKind(kind);
+  return k != nullptr ? k->name : nullptr;
+}
+
+std::string KindNames() {
+  std::string names;
+  for (const KindInfo& k : KINDS)
+    names += (names.empty() ? "" : ", ") + std::string(k.name);
+  return names;
 }
 
 bool ParseWindowHandle(const char* text, uint32_t* handle) {
@@ -123,20 +121,20 @@ bool ParseCommandLine(int argc, const char* const* argv, QueryCommandLine* line,
       if (!TakeKind(arg, &parsed, problem)) return false;
       continue;
     }
-    if (IsHelp(arg) || Is(arg, "--version")) {
+    if (IsHelp(arg) || IsOption(arg, "--version")) {
       *line = QueryCommandLine();
       line->mode = IsHelp(arg) ? QueryMode::kHelp : QueryMode::kVersion;
       return true;
     }
-    if (Is(arg, "--")) {
+    if (IsOption(arg, "--")) {
       optionsEnded = true;
-    } else if (Is(arg, "--list")) {
+    } else if (IsOption(arg, "--list")) {
       list = true;
-    } else if (Is(arg, "--explain")) {
+    } else if (IsOption(arg, "--explain")) {
       explain = true;
-    } else if (Is(arg, "--json")) {
+    } else if (IsOption(arg, "--json")) {
       parsed.json = true;
-    } else if (Is(arg, "--window")) {
+    } else if (IsOption(arg, "--window")) {
       if (i + 1 >= argc) return Refuse(problem, "--window needs a window handle", nullptr);
       if (!TakeWindow(argv[++i], &parsed, problem)) return false;
     } else if (std::strncmp(arg, "--window=", 9) == 0) {

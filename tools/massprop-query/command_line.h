@@ -2,18 +2,22 @@
 #define MASSPROP_TOOLS_MASSPROP_QUERY_COMMAND_LINE_H_
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 /// True when |text| is a query kind: one or more decimal digits, nothing else, at most
 /// 4294967295; the value goes to |*kind|. No sign, no space, no locale.
 bool ParseKind(const char* text, uint32_t* kind);
 
-/// True when |text| is a kind's name ("area", "centroid-x", "volume", "fixed-3",
-/// "fixed-5", "fixed-6"; ASCII letters in either case) or its number as ParseKind reads it.
+/// True when |text| is a kind's name (KINDS' names, "area", "volume", ...; ASCII letters
+/// in either case) or its number as ParseKind reads it.
 bool ParseKindOrName(const char* text, uint32_t* kind);
 
 /// The name of |kind| as ParseKindOrName takes it; null for the kinds that answer 0.
 const char* KindName(uint32_t kind);
+
+/// Every kind's name in the kinds' order, separated by ", ".
+std::string KindNames();
 
 /// True when |text| names a window handle: "0x" or "0X" and one or more hex digits, or
 /// decimal digits alone, at most 0xFFFFFFFF; the value goes to |*handle|.
@@ -28,7 +32,7 @@ enum class QueryMode {
   kVersion,  ///< print the version
 };
 
-/// A command line that makes sense as a whole.
+/// What the tool is asked: the mode, its options, the kinds in the order given.
 struct QueryCommandLine {
   QueryMode mode = QueryMode::kAnswer;
   bool json = false;  ///< the answers or the list as one JSON value

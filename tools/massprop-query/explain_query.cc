@@ -8,6 +8,8 @@
 #include "host/read_transcript.h"
 #include "query/answer_query.h"
 #include "query/extract_value_text.h"
+#include "query/kinds.h"
+#include "query/scan_number.h"
 #include "tools/massprop-query/script_output.h"
 
 namespace {
@@ -22,12 +24,12 @@ std::string Format(const char* format, ...) {
 }
 
 std::string WhatKindAnswers(uint32_t kind) {
-  const char* label = LabelOfKind(kind);
-  if (kind == 2) return "the first number after the last \"Area Centroid =\"";
-  if (label != nullptr) return Format("the number after the last \"%s\"", label);
-  if (kind == 3 || kind == 5 || kind == 6) return Format("always %u", kind);
-  return "always 0: no such kind";
+  const KindInfo* k = FindKind(kind);
+  return k != nullptr ? k->answers : "always 0: no such kind";
 }
+
+// The bytes of number text kept, as the messages say it.
+const std::string KEPT = std::to_string(NUMBER_TEXT_CAPACITY - 1) + " bytes kept";
 
 std::string Lookup(HWND hwndParent, const HistoryLookup& lookup) {
   if (lookup.history != nullptr) {
@@ -76,8 +78,9 @@ std::string Read(const ReadReport& read, int32_t length) {
       if (read.copyBytes > HISTORY_COPY_LIMIT) {
         return "long history, not copied: a whole copy would take " +
                std::to_string(read.copyBytes) + " bytes, more than the " +
-               std::to_string(HISTORY_COPY_LIMIT) +
-               " (32 MiB) a call may take; the history counts as unanswered";
+               std::to_string(HISTORY_COPY_LIMIT) + " (" +
+               std::to_string(HISTORY_COPY_LIMIT >> 20) +
+               " MiB) a call may take; the history counts as unanswered";
       }
       how = "long history, copied whole into a block of " + std::to_string(read.copyBytes) +
             Format(" bytes: its newest %d bytes", length);
@@ -126,7 +129,8 @@ struct LastError {
   const char* meaning;
 };
 
-// Every code GetMassProp leaves, as the header and the reference give them.
+// Every code GetMassProp leaves, as the header and the reference give them; the figures
+// in them are held to the limits by explain_query_test.
 constexpr LastError kLastErrors[] = {
     {ERROR_SUCCESS, "ERROR_SUCCESS",
      "answered: the number after the label, or the kind's fixed value"},
@@ -165,8 +169,7 @@ const char* LastErrorMeaning(DWORD code) {
 }
 
 bool SkippedANonSpace(const QueryTrace& trace) {
-  // The six ASCII bytes that the number's conversion skips as white space.
-  return trace.skipped >= 0 && std::memchr(" \t\n\v\f\r", trace.skipped, 6) == nullptr;
+  return trace.skipped >= 0 && !IsNumberSpace(static_cast<char>(trace.skipped));
 }
 
 std::string ExplainQuery(HWND hwndParent, const char* how, uint32_t kind,
@@ -204,14 +207,15 @@ std::string ExplainQuery(HWND hwndParent, const char* how, uint32_t kind,
           "character was skipped\n",
           label, byte.c_str());
     }
-    out += trace.anchor >= 0 ? Format("  last \"(\":    at byte %d\n", trace.anchor)
-                             : std::string("  last \"(\":    none\n");
+    out += trace.lastParen >= 0 ? Format("  last \"(\":    at byte %d\n", trace.lastParen)
+                                : std::string("  last \"(\":    none\n");
     const size_t n = std::strlen(trace.numberText);
     out += n > 0 ? Format("  number text: %s (%u bytes)\n",
                           Quoted(trace.numberText).c_str(), static_cast<unsigned>(n))
                  : std::string(trace.label >= 0
                                    ? "  number text: empty: nothing after the label, or a "
-                                     "number that runs on past the 79 bytes kept\n"
+                                     "number that runs on past the " +
+                                         KEPT + "\n"
                                    : "  number text: empty\n");
   }
   out += "  answer:      " + ShortestNumber(trace.answer) + "\n";

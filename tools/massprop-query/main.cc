@@ -13,12 +13,16 @@
 
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/load_mass_prop.h"
+#include "host/limits.h"
 #include "query/answer_query.h"
 #include "query/extract_value_text.h"
+#include "query/kinds.h"
 #include "tools/massprop-query/command_line.h"
 #include "tools/massprop-query/explain_query.h"
 #include "tools/massprop-query/find_host_window.h"
@@ -28,6 +32,8 @@
 
 namespace {
 
+// {kinds}, {labelled}, {bound} and {copy limit} stand for what UsageText takes from the
+// library's lists.
 const char USAGE[] =
     "usage: massprop-query [--window HWND] [--json] KIND...\n"
     "       massprop-query [--window HWND] --explain KIND...\n"
@@ -37,10 +43,7 @@ const char USAGE[] =
     "Prints, one per line, what " MASSPROP_DLL_NAME
     " (from this program's folder) answers for\n"
     "each KIND, by name or as a decimal number from 0 to 4294967295:\n"
-    "  area        1  the value after the last \"Area =\" of the host's command history\n"
-    "  centroid-x  2  the first value after the last \"Area Centroid =\"\n"
-    "  volume      4  the value after the last \"Volume =\"\n"
-    "  fixed-3, fixed-5, fixed-6  3, 5, 6: the fixed values 3, 5 and 6\n"
+    "{kinds}"
     "  every other number answers 0\n"
     "Numbers are written in the shortest form that reads back to the same double\n"
     "(\"0.1\", \"-0\", \"1e+300\", \"inf\"), with \".\" as the decimal point.\n"
@@ -57,7 +60,7 @@ const char USAGE[] =
     "                 (\"answered\", \"none\", \"unanswered\"), \"last_error\" and\n"
     "                 \"last_error_name\" (the thread's last error after the call, as\n"
     "                 a number and as its name, ERROR_SUCCESS for a real value) and,\n"
-    "                 for area, centroid-x and volume, \"label\" (\"found\" or\n"
+    "                 for {labelled}, \"label\" (\"found\" or\n"
     "                 \"missing\" in the text read,\n"
     "                 \"not read\" when no history was) and \"skipped\" (the byte right\n"
     "                 after the label when it is not white space, or null)\n"
@@ -70,7 +73,8 @@ const char USAGE[] =
     "  --list         list the hosts there are to ask, one per line: the handle to pass\n"
     "                 as HWND, \"docked\" or \"floating\", the history's length in\n"
     "                 characters (\"none\" without a history control, \"unanswered\"\n"
-    "                 when the host did not answer in 5 s), the process id and program,\n"
+    "                 when the host did not answer in {bound}), the process id and "
+    "program,\n"
     "                 and the title of the host's frame in quotes, with \\\" \\\\ \\t \\r "
     "\\n\n"
     "                 and \\uXXXX escapes, in the console's code page (UTF-8 without a\n"
@@ -88,7 +92,7 @@ const char USAGE[] =
     " could not be used, or the output not written\n"
     "  2  bad command line: nothing was asked\n"
     "  3  no host: no \"Command\" bar with a history control under the window asked\n"
-    "  4  the host did not answer within the library's bound (about 5 s), or a long\n"
+    "  4  the host did not answer within the library's bound (about {bound}), or a long\n"
     "     history could not be copied (longer than 29,826,161 characters (14,913,080\n"
     "     in a double-byte code page), or no memory)\n"
     "With 3 and 4 the answers are printed all the same: 0, or the fixed values.\n"
@@ -97,6 +101,36 @@ const char USAGE[] =
     "\n"
     "massprop-query.exe loads massprop.dll, massprop-query64.exe loads massprop64.dll;\n"
     "either asks any host, 32- or 64-bit. This is " MASSPROP_QUERY_NAME ".exe.\n";
+
+// The usage text, the kinds and the figures filled in.
+std::string UsageText() {
+  std::string kinds;
+  std::string labelled;  // "area, centroid-x and volume"
+  size_t left = 0;
+  for (const KindInfo& k : KINDS) left += k.label != nullptr;
+  for (const KindInfo& k : KINDS) {
+    char line[160];
+    std::snprintf(line, sizeof line, "  %-10s  %u  %s\n", k.name,
+                  static_cast<unsigned>(k.number), k.answers);
+    kinds += line;
+    if (k.label == nullptr) continue;
+    --left;
+    labelled += k.name;
+    labelled += left > 1 ? ", " : left == 1 ? " and " : "";
+  }
+  const std::pair<const char*, std::string> fills[] = {
+      {"{kinds}", kinds},
+      {"{labelled}", labelled},
+      {"{bound}", std::to_string(HISTORY_CALL_BUDGET_MS / 1000) + " s"},
+      {"{copy limit}", std::to_string(HISTORY_COPY_LIMIT >> 20) + " MiB"},
+  };
+  std::string text = USAGE;
+  for (const auto& [name, value] : fills) {
+    for (size_t at = text.find(name); at != std::string::npos; at = text.find(name, at))
+      text.replace(at, std::strlen(name), value);
+  }
+  return text;
+}
 
 int Usage(const CommandLineProblem& problem) {
   const char* argument = problem.argument;
@@ -129,7 +163,7 @@ int ListHostsCommand(const QueryCommandLine& line) {
   return Finish(kExitNoHost);
 }
 
-// Where the window asked came from.
+// Why the window asked is the one it is, for the JSON's "window_from" and --explain.
 enum class WindowFrom { kGiven, kFound, kNone };
 
 HWND WindowToAsk(const QueryCommandLine& line, WindowFrom* from) {
@@ -271,7 +305,7 @@ int main(int argc, char** argv) {
   if (!ParseCommandLine(argc, argv, &line, &problem)) return Usage(problem);
   switch (line.mode) {
     case QueryMode::kHelp:
-      std::fputs(USAGE, stdout);
+      std::fputs(UsageText().c_str(), stdout);
       return Finish(kExitAnswered);
     case QueryMode::kVersion:
       std::printf("%s %s\n", MASSPROP_QUERY_NAME, MASSPROP_VERSION_STRING);
