@@ -171,7 +171,7 @@ int32_t ReadHistory(HistoryChannel* channel, char* transcript, int32_t capacity,
       return FailRead(transcript, capacity, report, SendFailure(*channel));
     }
     if (CountContradicts(copied, static_cast<unsigned long long>(capacity))) {
-      return Unanswered(transcript, capacity, report, ReadReport::Failure::kContradicted);
+      return FailRead(transcript, capacity, report, ReadReport::Failure::kContradicted);
     }
     const LRESULT n = copied;
     if (!needsText || !MayBeCut(n, static_cast<unsigned long long>(capacity), perChar)) {
