@@ -405,18 +405,25 @@ def desktops(prefix):
     return found
 
 
+LEFT_TO_WINESERVER = []  # what wineserver -k ends, with the prefix's other programs
+
+
 def keep_desktop(prefix, wine, timeout=60):
-    """Starts the program that keeps |prefix|'s desktop, with every output on /dev/null,
-    and waits until the desktop is there. False when it did not come up."""
+    """Starts |prefix|'s desktop (where it runs already, that explorer.exe ends at once)
+    and the program that keeps it, each with every output on /dev/null, and waits until
+    the desktop is there. False when it did not come up."""
+    env = dict(os.environ, WINEPREFIX=prefix)
+    LEFT_TO_WINESERVER.append(subprocess.Popen(
+        wine + ['explorer.exe', '/desktop'], stdin=subprocess.DEVNULL,
+        stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env))
     fifo = os.path.join(prefix, 'keep-desktop.fifo')
     if not os.path.exists(fifo):
         os.mkfifo(fifo)
     waiting = os.open(fifo, os.O_RDWR)
     try:
-        # Left to wineserver -k, which ends it with the prefix's other programs.
-        subprocess.Popen(wine + ['cmd', '/c', 'pause'], stdin=waiting,
-                         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL,
-                         env=dict(os.environ, WINEPREFIX=prefix))
+        LEFT_TO_WINESERVER.append(subprocess.Popen(
+            wine + ['cmd', '/c', 'pause'], stdin=waiting, stdout=subprocess.DEVNULL,
+            stderr=subprocess.DEVNULL, env=env))
     finally:
         os.close(waiting)
     deadline = time.monotonic() + timeout
