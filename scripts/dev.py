@@ -168,7 +168,7 @@ class Supervisor:
             process = subprocess.Popen(
                 ['Xvfb', '-displayfd', str(write), '-screen', '0', '1024x768x24',
                  '-nolisten', 'tcp'], pass_fds=(write,), stdin=subprocess.DEVNULL,
-                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, start_new_session=True)
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         except OSError as error:
             os.close(read)
             os.close(write)
@@ -196,17 +196,24 @@ class Supervisor:
         if prefix not in self.prefixes:
             self.prefixes.append(prefix)
 
-    def end(self):
-        """Ends what is still going: each job with its process group, then each prefix's
-        wineserver, then each display. Signals only processes whose end is not collected
-        (their number is still theirs, a zombie's too); a signal now changes nothing."""
+    def end(self, grace=5):
+        """Ends what is still going: each job with its process group (TERM, so that a test
+        may end what it started, then after |grace| seconds KILL), then each prefix's
+        wineserver, then each display. Signals only groups whose leader's end is not
+        collected (the number is still the leader's, a zombie's too); a signal now changes
+        nothing."""
         self.ending = True
         going = [job for job in self.jobs if not job.collected()]
-        for job in going:
-            try:
-                os.killpg(job.process.pid, signal.SIGKILL)
-            except (ProcessLookupError, PermissionError):
-                pass
+        for number in (signal.SIGTERM, signal.SIGKILL):
+            for job in going:
+                try:
+                    os.killpg(job.process.pid, number)
+                except (ProcessLookupError, PermissionError):
+                    pass
+            deadline = time.monotonic() + grace
+            while (number == signal.SIGTERM and time.monotonic() < deadline and
+                   live_groups([job.process.pid for job in going])):
+                time.sleep(0.05)
         for job in going:
             job.wait()
         for prefix in self.prefixes:
@@ -216,6 +223,20 @@ class Supervisor:
             if not display.collected():
                 display.process.terminate()
                 display.wait()
+
+
+def live_groups(groups):
+    """Which of |groups| (process group ids) still have a process that has not ended."""
+    found = set()
+    for name in os.listdir('/proc'):
+        try:
+            with open('/proc/%s/stat' % name) as stat:
+                fields = stat.read().rsplit(')', 1)[1].split()
+        except (OSError, IndexError):
+            continue
+        if fields[0] != 'Z' and int(fields[2]) in groups:
+            found.add(int(fields[2]))
+    return found
 
 
 SUPERVISOR = Supervisor()

@@ -84,8 +84,7 @@ class SignalEndsTheRun(unittest.TestCase):
         for number, status in dev.SIGNAL_STATUS.items():
             with self.subTest(signal=signal.Signals(number).name), \
                     tempfile.TemporaryDirectory() as folder:
-                session = subprocess.Popen([sys.executable, '-c', SESSION, SCRIPTS, folder],
-                                           start_new_session=True)
+                session = subprocess.Popen([sys.executable, '-c', SESSION, SCRIPTS, folder])
                 try:
                     self.assertTrue(wait_for(
                         lambda: os.path.exists(os.path.join(folder, 'ready')) and
@@ -118,18 +117,31 @@ class ProcessIdReused(unittest.TestCase):
         self.assertEqual(ended.wait(), 0)
         self.assertTrue(wait_for(polled.done, 10))
         # The kernel hands the numbers of both to new processes: here, another suite's.
-        others = [subprocess.Popen(['sleep', '600'], start_new_session=True) for _ in range(2)]
+        others = [subprocess.Popen(['sleep', '600']) for _ in range(2)]
         ended.process.pid, polled.process.pid = others[0].pid, others[1].pid
         going = supervisor.start('going', ['sleep', '600'], None)
         try:
             supervisor.end()
             for other in others:
                 self.assertIsNone(other.poll(), "another's process was signalled")
-            self.assertEqual(going.status, -signal.SIGKILL)
+            self.assertLess(going.status, 0)
         finally:
             for other in others:
                 other.kill()
                 other.wait()
+
+
+class JobThatOutlivesTerm(unittest.TestCase):
+    def test_a_group_that_ignores_term_is_killed_after_the_grace(self):
+        supervisor = dev.Supervisor()
+        stubborn = supervisor.start('stubborn', ['sh', '-c', 'trap "" TERM; sleep 600 & wait'],
+                                    None)
+        time.sleep(0.2)  # until the trap is set
+        started = time.monotonic()
+        supervisor.end(grace=0.5)
+        self.assertEqual(stubborn.status, -signal.SIGKILL)
+        self.assertEqual(dev.live_groups([stubborn.process.pid]), set())
+        self.assertLess(time.monotonic() - started, 10)
 
 
 class RunThatDidNotStart(unittest.TestCase):
@@ -148,7 +160,7 @@ class RunThatDidNotStart(unittest.TestCase):
             self.assertIn('win32 did not start', out.getvalue())
             self.assertIn('dev: win32 FAILED (exit status 127)', err.getvalue())
             supervisor.end()
-            self.assertEqual(going.status, -signal.SIGKILL)
+            self.assertLess(going.status, 0)
 
     def test_a_display_that_did_not_start_ends_the_command(self):
         with tempfile.TemporaryDirectory() as folder:
@@ -210,4 +222,6 @@ class DesktopFoundGone(unittest.TestCase):
 
 
 if __name__ == '__main__':
+    # Ended as ./dev ends a run (TERM to its process group), each test ends what it started.
+    signal.signal(signal.SIGTERM, lambda number, frame: sys.exit(143))
     unittest.main(verbosity=2)
