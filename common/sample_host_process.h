@@ -5,11 +5,6 @@
 
 #include <string>
 
-/// Two rounds of results, of which only the newest may answer: 12.75, -3.5 and 250 for
-/// kinds 1, 2 and 4. The last "(" ends every number text, so each answer is the number
-/// right after its label.
-extern const char TWO_ROUND_HISTORY[];
-
 /// How to start sample-host.exe.
 struct SampleHostOptions {
   /// Title of the main frame; empty: one unique to this process and this host.

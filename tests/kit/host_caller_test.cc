@@ -17,6 +17,7 @@
 #include "common/run_program.h"
 #include "common/sample_host_process.h"
 #include "include/massprop.h"
+#include "testing/windows/sample_histories.h"
 #include "tests/kit/caller_runs.h"
 
 namespace {
