@@ -72,24 +72,12 @@ bool SampleHostProcess::Start(const SampleHostOptions& options) {
   const UniqueHandle ready(CreateEventA(nullptr, TRUE, FALSE, eventName.c_str()));
   if (!ready) return Fail("cannot create the ready event");
 
-  std::string commandLine = "\"" + ProgramFolderA() + SampleHostFile() + "\" --title \"" +
-                            title_ + "\" --ready-event " + eventName;
-  if (options.barTitle != HOST_COMMAND_TITLE)
-    commandLine += " --bar-title \"" + options.barTitle + "\"";
-  if (options.floating) commandLine += " --layout floating";
-  if (options.plainHistory) commandLine += " --plain-history";
-  if (options.keepLineEnds) commandLine += " --keep-line-ends";
-  if (options.wrapLines) commandLine += " --wrap";
-  if (options.printOnLength > 0)
-    commandLine += " --print-on-length " + std::to_string(options.printOnLength);
-  if (options.growOnLength > 0)
-    commandLine += " --grow-on-length " + std::to_string(options.growOnLength);
-  if (!options.paneChild.empty()) commandLine += " --pane-child " + options.paneChild;
-  if (options.emptyCommandWindows > 0)
-    commandLine +=
-        " --empty-command-windows " + std::to_string(options.emptyCommandWindows);
-  if (!options.historyFile.empty())
-    commandLine += " --history \"" + options.historyFile + "\"";
+  SampleHostOptions given = options;
+  given.title = title_;
+  given.readyEvent = eventName;
+  std::string commandLine = "\"" + ProgramFolderA() + SampleHostFile() + "\"";
+  for (const std::string& argument : SampleHostArguments(given))
+    commandLine += " \"" + argument + "\"";
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   PROCESS_INFORMATION info = {};
