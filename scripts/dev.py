@@ -383,7 +383,7 @@ def prefix_setup(prefix, wine):
     prefix_from_template(prefix, wine)
     os.makedirs(prefix, exist_ok=True)
     env = dict(os.environ, WINEPREFIX=prefix)
-    subprocess.run(['wineserver', '-p'], env=env, check=True)
+    run(['wineserver', '-p'], env=env)
     # Through the project's own Wine: Debian's wineboot starts the 32-bit loader first.
     # Where 32-bit programs do not run, the prefix's 32-bit half fails, which no 64-bit
     # program minds.
@@ -429,11 +429,13 @@ def desktops(prefix):
 LEFT_TO_WINESERVER = []  # what wineserver -k ends, with the prefix's other programs
 
 
-def keep_desktop(prefix, wine, timeout=60):
+def keep_desktop(prefix, wine, display=None, timeout=60):
     """Starts |prefix|'s desktop (where it runs already, that explorer.exe ends at once)
     and the program that keeps it, each with every output on /dev/null, and waits until
     the desktop is there. False when it did not come up."""
     env = dict(os.environ, WINEPREFIX=prefix)
+    if display:
+        env['DISPLAY'] = display
     LEFT_TO_WINESERVER.append(subprocess.Popen(
         wine + ['explorer.exe', '/desktop'], stdin=subprocess.DEVNULL,
         stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, env=env))
@@ -463,8 +465,7 @@ def ensure_desktops(prefixes, wine, display):
             continue
         say('the desktop of %s had ended: started again, its output on /dev/null'
             % relative(prefix))
-        os.environ['DISPLAY'] = display
-        if not keep_desktop(prefix, wine):
+        if not keep_desktop(prefix, wine, display):
             say('the desktop of %s did not come up again' % relative(prefix))
 
 

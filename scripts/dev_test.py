@@ -66,7 +66,9 @@ try:
     prefix = os.path.join(folder, 'prefix')
     os.makedirs(prefix)
     dev.SUPERVISOR.own_prefix(prefix)
-    subprocess.run(['wineserver', '-p'], env=dict(os.environ, WINEPREFIX=prefix), check=True)
+    # Without a registry it says so on leaving: not this test's matter.
+    subprocess.run(['wineserver', '-p'], env=dict(os.environ, WINEPREFIX=prefix),
+                   stderr=subprocess.DEVNULL, check=True)
     run = dev.SUPERVISOR.start(
         'run', ['sh', '-c', 'sleep 600 & echo $! >"$0/programs"; '
                 'sleep 600 & echo $! >>"$0/programs"; touch "$0/ready"; wait', folder],
