@@ -16,6 +16,7 @@ import unittest
 
 SCRIPTS = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, SCRIPTS)
+sys.dont_write_bytecode = True  # nothing written into the source tree
 import dev  # noqa: E402
 
 
@@ -58,6 +59,7 @@ def wait_for(check, seconds):
 SESSION = r'''
 import os, subprocess, sys
 sys.path.insert(0, sys.argv[1])
+sys.dont_write_bytecode = True
 import dev
 folder = sys.argv[2]
 dev.handle_signals()
