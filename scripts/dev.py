@@ -429,7 +429,7 @@ def desktops(prefix):
 LEFT_TO_WINESERVER = []  # what wineserver -k ends, with the prefix's other programs
 
 
-def keep_desktop(prefix, wine, display=None, timeout=60):
+def keep_desktop(prefix, wine, display=None, timeout=180):
     """Starts |prefix|'s desktop (where it runs already, that explorer.exe ends at once)
     and the program that keeps it, each with every output on /dev/null, and waits until
     the desktop is there. False when it did not come up."""

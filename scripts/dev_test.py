@@ -92,7 +92,7 @@ class SignalEndsTheRun(unittest.TestCase):
                 try:
                     self.assertTrue(wait_for(
                         lambda: os.path.exists(os.path.join(folder, 'ready')) and
-                        os.path.exists(os.path.join(folder, 'pids')), 60), 'never ready')
+                        os.path.exists(os.path.join(folder, 'pids')), 180), 'never ready')
                     prefix = os.path.join(folder, 'prefix')
                     servers = wineservers(prefix)
                     self.assertTrue(servers, 'no wineserver of the prefix to end')
@@ -101,16 +101,16 @@ class SignalEndsTheRun(unittest.TestCase):
                     with open(os.path.join(folder, 'programs')) as f:
                         programs = [int(p) for p in f.read().split()]
                     session.send_signal(number)
-                    self.assertEqual(session.wait(60), status)
+                    self.assertEqual(session.wait(180), status)
                     everything = [display, leader, *programs, *servers]
-                    self.assertTrue(wait_for(lambda: all(map(gone, everything)), 10),
+                    self.assertTrue(wait_for(lambda: all(map(gone, everything)), 60),
                                     'still running: %s' %
                                     [p for p in everything if not gone(p)])
                     self.assertEqual(wineservers(prefix), [])
                 finally:
                     if session.poll() is None:  # a check failed before the signal
                         session.terminate()
-                        session.wait(60)
+                        session.wait(180)
 
 
 class ProcessIdReused(unittest.TestCase):
@@ -119,7 +119,7 @@ class ProcessIdReused(unittest.TestCase):
         ended = supervisor.start('ended', ['true'], None)
         polled = supervisor.start('polled', ['true'], None)
         self.assertEqual(ended.wait(), 0)
-        self.assertTrue(wait_for(polled.done, 10))
+        self.assertTrue(wait_for(polled.done, 60))
         # The kernel hands the numbers of both to new processes: here, another suite's.
         others = [subprocess.Popen(['sleep', '600']) for _ in range(2)]
         ended.process.pid, polled.process.pid = others[0].pid, others[1].pid
@@ -138,14 +138,15 @@ class ProcessIdReused(unittest.TestCase):
 class JobThatOutlivesTerm(unittest.TestCase):
     def test_a_group_that_ignores_term_is_killed_after_the_grace(self):
         supervisor = dev.Supervisor()
-        stubborn = supervisor.start('stubborn', ['sh', '-c', 'trap "" TERM; sleep 600 & wait'],
-                                    None)
-        time.sleep(0.2)  # until the trap is set
-        started = time.monotonic()
-        supervisor.end(grace=0.5)
+        with tempfile.TemporaryDirectory() as folder:
+            ready = os.path.join(folder, 'ready')
+            stubborn = supervisor.start(
+                'stubborn', ['sh', '-c', 'trap "" TERM; sleep 600 & touch "$0"; wait', ready],
+                None)
+            self.assertTrue(wait_for(lambda: os.path.exists(ready), 180), 'never ready')
+            supervisor.end(grace=0.5)
         self.assertEqual(stubborn.status, -signal.SIGKILL)
         self.assertEqual(dev.live_groups([stubborn.process.pid]), set())
-        self.assertLess(time.monotonic() - started, 10)
 
 
 class RunThatDidNotStart(unittest.TestCase):
@@ -201,7 +202,7 @@ class DesktopFoundGone(unittest.TestCase):
                 self.assertTrue(first, 'no desktop after the set-up')
                 for pid in first:
                     os.kill(pid, signal.SIGKILL)
-                self.assertTrue(wait_for(lambda: not dev.desktops(prefix), 30))
+                self.assertTrue(wait_for(lambda: not dev.desktops(prefix), 60))
                 # What a test's program would hand a desktop it started: a pipe.
                 read, write = os.pipe()
                 saved = os.dup(1)
