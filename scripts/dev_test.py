@@ -121,7 +121,7 @@ class ProcessIdReused(unittest.TestCase):
         self.assertEqual(ended.wait(), 0)
         self.assertTrue(wait_for(polled.done, 60))
         # The kernel hands the numbers of both to new processes: here, another suite's.
-        others = [subprocess.Popen(['sleep', '600']) for _ in range(2)]
+        others = [subprocess.Popen(['sleep', '600'], start_new_session=True) for _ in range(2)]
         ended.process.pid, polled.process.pid = others[0].pid, others[1].pid
         going = supervisor.start('going', ['sleep', '600'], None)
         try:
