@@ -11,6 +11,7 @@ it has collected is soon another process's (the kernel hands out at most 32768 h
 a Wine run starts thousands of processes), and a TERM sent so once ended a test of
 another suite.
 """
+import fcntl
 import hashlib
 import os
 import re
@@ -334,7 +335,6 @@ def prefix_from_template(prefix, wine):
     what Wine writes in one prefix stays there. The template is set up by Wine once, and
     anew when Wine's wine.inf changes (an upgrade rewrites the libraries in place, which
     linked copies must not do at once)."""
-    import fcntl
     if not under_build(prefix):
         return
     sample = 'drive_c/windows/system32/kernel32.dll'
