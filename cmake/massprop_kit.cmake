@@ -37,7 +37,7 @@ endif()
 # or the export directory (both 0). The strip at install stamps the header once more,
 # with SOURCE_DATE_EPOCH when it is set: ./dev package sets it to the commit's time.
 # Each link leaves its map beside the binary (FILE.map), which says what third-party code
-# went in: tools/third-party-parts.sh holds it against THIRD-PARTY-NOTICES.txt.
+# went in: scripts/third-party-parts.sh holds it against THIRD-PARTY-NOTICES.txt.
 foreach(file IN LISTS MASSPROP_KIT_FILES)
   if(file STREQUAL MASSPROP_DLL_FILE)
     set(target massprop)

@@ -173,7 +173,7 @@ endfunction()
 
 # massprop_tests_alone(TESTS...): these tests see every host on the Wine desktop, so no
 # other test's host may be up meanwhile. Each runs in a Wine prefix of its own run's, and
-# so on a wineserver and a desktop that no other test shares (tools/wine-run: WINEPREFIX
+# so on a wineserver and a desktop that no other test shares (scripts/wine-run: WINEPREFIX
 # with -alone after it), one at a time, beside the rest of the run.
 function(massprop_tests_alone)
   set_tests_properties(${ARGN} PROPERTIES
@@ -182,7 +182,7 @@ function(massprop_tests_alone)
 endfunction()
 
 # massprop_tests_may_skip(): every test of the calling folder that exits with 77 counts
-# as skipped: tools/wine-run's answer to a 32-bit run on a machine that runs none, and
+# as skipped: scripts/wine-run's answer to a 32-bit run on a machine that runs none, and
 # a GoogleTest program's whose every test skipped. Each folder with tests calls it at its
 # end, through cmake_language(DEFER CALL ...) at its top. A skip told by the output
 # (SKIP_REGULAR_EXPRESSION) would win over a failing exit status, so none may be set.

@@ -6,17 +6,6 @@
 #include "common/windows_support.h"
 #include "host/window_names.h"
 
-const char TWO_ROUND_HISTORY[] =
-    "Command: MASSPROP\r\n"
-    "Area = 10.5, Perimeter = 13.0 (first)\r\n"
-    "Area Centroid = 1.25,2.5 (first)\r\n"
-    "Volume = 100 (first)\r\n"
-    "Command: MASSPROP\r\n"
-    "Area = 12.75, Perimeter = 14.0 (newest)\r\n"
-    "Area Centroid = -3.5,4.0 (newest)\r\n"
-    "Volume = 2.5E+02 (newest)\r\n"
-    "Command: ";
-
 namespace {
 
 // Starting a Wine process can take seconds on a loaded machine, and a host that makes
@@ -83,26 +72,12 @@ bool SampleHostProcess::Start(const SampleHostOptions& options) {
   const UniqueHandle ready(CreateEventA(nullptr, TRUE, FALSE, eventName.c_str()));
   if (!ready) return Fail("cannot create the ready event");
 
-  std::string commandLine = "\"" + ProgramFolderA() + SampleHostFile() + "\" --title \"" +
-                            title_ + "\" --ready-event " + eventName;
-  if (options.barTitle != HOST_COMMAND_TITLE)
-    commandLine += " --bar-title \"" + options.barTitle + "\"";
-  if (options.floating) commandLine += " --layout floating";
-  if (options.plainHistory) commandLine += " --plain-history";
-  if (options.keepLineEnds) commandLine += " --keep-line-ends";
-  if (options.wrapLines) commandLine += " --wrap";
-  if (options.printOnLength > 0)
-    commandLine += " --print-on-length " + std::to_string(options.printOnLength);
-  if (options.growOnLength > 0)
-    commandLine += " --grow-on-length " + std::to_string(options.growOnLength);
-  if (!options.paneChild.empty()) commandLine += " --pane-child " + options.paneChild;
-  if (options.emptyCommandWindows > 0)
-    commandLine +=
-        " --empty-command-windows " + std::to_string(options.emptyCommandWindows);
-  if (options.stopAnsweringSeconds >= 0)
-    commandLine += " --stop-answering " + std::to_string(options.stopAnsweringSeconds);
-  if (!options.historyFile.empty())
-    commandLine += " --history \"" + options.historyFile + "\"";
+  SampleHostOptions given = options;
+  given.title = title_;
+  given.readyEvent = eventName;
+  std::string commandLine = "\"" + ProgramFolderA() + SampleHostFile() + "\"";
+  for (const std::string& argument : SampleHostArguments(given))
+    commandLine += " \"" + argument + "\"";
   STARTUPINFOA startup = {};
   startup.cb = sizeof startup;
   // A stop until told: the host waits for a line on its standard input, a pipe of ours,

@@ -5,48 +5,7 @@
 
 #include <string>
 
-/// Two rounds of results, of which only the newest may answer: 12.75, -3.5 and 250 for
-/// kinds 1, 2 and 4. The last "(" ends every number text, so each answer is the number
-/// right after its label.
-extern const char TWO_ROUND_HISTORY[];
-
-/// How to start sample-host.exe.
-struct SampleHostOptions {
-  /// Title of the main frame; empty: one unique to this process and this host.
-  std::string title;
-  /// Title of the command bar; another than "Command" leaves the host without one.
-  std::string barTitle = "Command";
-  /// The command bar under the top-level "Command" window instead of the frame.
-  bool floating = false;
-  /// A history control of the host's own that answers only WM_GETTEXTLENGTH and
-  /// WM_GETTEXT, instead of riched20's rich edit control.
-  bool plainHistory = false;
-  /// With |plainHistory|: the control hands its text out with the line ends it is given,
-  /// a lone "\n" or "\r" too, where a rich edit control gives each as "\r\n".
-  bool keepLineEnds = false;
-  /// The rich edit control wraps long lines into several display lines.
-  bool wrapLines = false;
-  /// The history the host starts with: ANSI bytes, "\n" or "\r\n" line ends.
-  std::string history;
-  /// A file the host reads its first history from (--history), before |history|.
-  std::string historyFile;
-  /// Not 0: after each length message from another thread the host prints a result line
-  /// "... Area = N.5 (N)" (N = 1, 2, 3...) and keeps at most this many characters.
-  size_t printOnLength = 0;
-  /// Not 0: the first time another thread asks the history for its length, the host
-  /// answers and then prints about this many characters more, ending in a result line
-  /// "... Area = 1.5 (1)", before that thread's next message.
-  size_t growOnLength = 0;
-  /// Not empty: the pane holds a window of this system class (e.g. "Static") titled
-  /// "Area = 99.5 (pane child)", ahead of the history in the window system's order.
-  std::string paneChild;
-  /// Top-level "Command" windows of the host that hold nothing, ahead of the others.
-  int emptyCommandWindows = 0;
-  /// Not -1: once its windows are up, the host handles no message for this many seconds;
-  /// 0: until Resume(). Set no |history| with it: Start would wait for the hung host to
-  /// take it.
-  long long stopAnsweringSeconds = -1;
-};
+#include "common/sample_host_options.h"
 
 /// The sample host's file name in this program's folder: MASSPROP_SAMPLE_HOST when set
 /// (the 64-bit tests' sample-host32.exe), else the host of this build's own bitness.

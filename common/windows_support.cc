@@ -52,17 +52,3 @@ std::string ErrorText(DWORD error, const std::string& insert) {
   std::snprintf(number, sizeof number, " (error %lu)", static_cast<unsigned long>(error));
   return (line.empty() ? std::string("no system text") : line) + number;
 }
-
-HeapUse MeasureProcessHeap(SIZE_T size) {
-  const HANDLE heap = GetProcessHeap();
-  HeapUse use;
-  HeapLock(heap);
-  PROCESS_HEAP_ENTRY entry = {};
-  while (HeapWalk(heap, &entry)) {
-    if ((entry.wFlags & PROCESS_HEAP_ENTRY_BUSY) == 0) continue;
-    use.busy += entry.cbData;
-    use.ofSize += entry.cbData == size ? 1 : 0;
-  }
-  HeapUnlock(heap);
-  return use;
-}

@@ -24,13 +24,6 @@ std::string ProgramFolderA();
 /// %1") are |insert|; with none given they are left out.
 std::string ErrorText(DWORD error, const std::string& insert = "");
 
-/// The process heap's busy blocks: their bytes, and how many are of |size| bytes.
-struct HeapUse {
-  SIZE_T busy = 0;
-  int ofSize = 0;
-};
-HeapUse MeasureProcessHeap(SIZE_T size = 0);
-
 // The callback for EnumWindows: on i386 a lambda would not have its calling convention.
 template <typename Visit>
 BOOL CALLBACK VisitTopLevelWindow(HWND hwnd, LPARAM visit) {

@@ -16,6 +16,7 @@
 
 #include "common/run_program.h"
 #include "common/sample_host_process.h"
+#include "testing/windows/sample_histories.h"
 
 namespace {
 

@@ -19,6 +19,7 @@
 #include "common/sample_host_process.h"
 #include "include/massprop.h"
 #include "query/kinds.h"
+#include "testing/windows/sample_histories.h"
 #include "tests/kit/caller_runs.h"
 
 namespace {

@@ -1,6 +1,7 @@
 /* A caller built the way the Microsoft toolchain builds one: clang for the MSVC target,
  * linked by lld-link against massprop.lib, with no C run-time at all. It declares the
- * export itself, as callers in other languages do, and prints what caller.c prints. */
+ * export itself, as callers in other languages do, and prints what answer_bits_caller.c
+ * prints. */
 
 /* The compiler marks every object that uses floating point with this symbol; the
  * run-time normally defines it. */

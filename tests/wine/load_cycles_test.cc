@@ -13,6 +13,7 @@
 #include "common/windows_support.h"
 #include "include/massprop.h"
 #include "testing/windows/own_process_host.h"
+#include "testing/windows/process_heap.h"
 #include "testing/windows/result_lines.h"
 
 namespace {

@@ -21,6 +21,7 @@
 #include "host/call_budget.h"
 #include "testing/windows/mass_prop_library.h"
 #include "testing/windows/own_process_host.h"
+#include "testing/windows/process_heap.h"
 #include "testing/windows/result_lines.h"
 
 namespace {

@@ -9,7 +9,7 @@
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
 build=$(cd "${1:-$top/build/win32}" && pwd)
-source "$top/tools/wine-env.sh"
+source "$top/scripts/wine-env.sh"
 wine_environment
 
 bits=

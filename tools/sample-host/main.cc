@@ -21,6 +21,7 @@
 #include <string>
 
 #include "common/sample_host_messages.h"
+#include "common/sample_host_options.h"
 #include "host/window_names.h"
 #include "tools/sample-host/history_text.h"
 #include "tools/sample-host/plain_history_control.h"
@@ -100,22 +101,7 @@ const char USAGE[] =
     "Closing the main window ends the program. Exit status 0, or 2 for a bad command\n"
     "line or a failed start.\n";
 
-struct Options {
-  std::string title = "MassProp Sample Host";
-  std::string barTitle = "Command";
-  bool floating = false;
-  bool plainHistory = false;
-  bool keepLineEnds = false;
-  bool wrap = false;
-  bool show = false;
-  std::string historyFile;
-  std::string readyEvent;
-  std::string::size_type printLimit = 0;  // 0: no printing on a length message
-  std::string::size_type growBy = 0;      // 0: no growing on a length message
-  int emptyCommandWindows = 0;
-  std::string paneChildClass;           // empty: the history is the pane's only child
-  long long stopAnsweringSeconds = -1;  // -1: answer from the start; 0: until Enter
-};
+constexpr char DEFAULT_TITLE[] = "MassProp Sample Host";
 
 struct SampleHost {
   bool plainHistory = false;
@@ -135,62 +121,6 @@ struct SampleHost {
 };
 
 SampleHost g_host;
-
-// False for a command line it does not take; |*help| true when it asks for the usage.
-bool ParseOptions(int argc, char** argv, Options* options, bool* help) {
-  for (int i = 1; i < argc; ++i) {
-    const std::string arg = argv[i];
-    const bool hasValue = i + 1 < argc;
-    if (arg == "--help" || arg == "-h" || arg == "-?" || arg == "/?") {
-      *help = true;
-      return true;
-    } else if (arg == "--plain-history") {
-      options->plainHistory = true;
-    } else if (arg == "--keep-line-ends") {
-      options->keepLineEnds = true;
-    } else if (arg == "--wrap") {
-      options->wrap = true;
-    } else if (arg == "--show") {
-      options->show = true;
-    } else if (arg == "--title" && hasValue) {
-      options->title = argv[++i];
-    } else if (arg == "--bar-title" && hasValue) {
-      options->barTitle = argv[++i];
-    } else if (arg == "--layout" && hasValue) {
-      const std::string layout = argv[++i];
-      if (layout != "docked" && layout != "floating") return false;
-      options->floating = layout == "floating";
-    } else if (arg == "--history" && hasValue) {
-      options->historyFile = argv[++i];
-    } else if (arg == "--ready-event" && hasValue) {
-      options->readyEvent = argv[++i];
-    } else if (arg == "--print-on-length" && hasValue) {
-      const long long limit = std::atoll(argv[++i]);
-      if (limit <= 0) return false;
-      options->printLimit = static_cast<std::string::size_type>(limit);
-    } else if (arg == "--grow-on-length" && hasValue) {
-      const long long size = std::atoll(argv[++i]);
-      if (size <= 0) return false;
-      options->growBy = static_cast<std::string::size_type>(size);
-    } else if (arg == "--stop-answering" && hasValue) {
-      const char* text = argv[++i];
-      char* end = nullptr;
-      options->stopAnsweringSeconds = std::strtoll(text, &end, 10);
-      if (end == text || *end != '\0' || options->stopAnsweringSeconds < 0 ||
-          options->stopAnsweringSeconds > 24 * 3600) {
-        return false;
-      }
-    } else if (arg == "--pane-child" && hasValue) {
-      options->paneChildClass = argv[++i];
-    } else if (arg == "--empty-command-windows" && hasValue) {
-      options->emptyCommandWindows = std::atoi(argv[++i]);
-      if (options->emptyCommandWindows <= 0) return false;
-    } else {
-      return false;
-    }
-  }
-  return true;
-}
 
 bool ReadFileBytes(const std::string& path, std::string* bytes) {
   std::ifstream in(path, std::ios::binary);
@@ -421,7 +351,7 @@ HWND CreateHistoryControl(HINSTANCE instance, HWND pane) {
   return hwnd;
 }
 
-bool CreateWindowTree(HINSTANCE instance, const Options& options) {
+bool CreateWindowTree(HINSTANCE instance, const SampleHostOptions& options) {
   if (!RegisterLocalClass(instance, FRAME_CLASS, FrameProc) ||
       !RegisterLocalClass(instance, HOST_OUTER_CLASS, DefWindowProcA) ||
       !RegisterLocalClass(instance, HOST_BAR_CLASS, ContainerProc) ||
@@ -457,10 +387,10 @@ bool CreateWindowTree(HINSTANCE instance, const Options& options) {
                            : nullptr;
   g_host.history = g_host.pane ? CreateHistoryControl(instance, g_host.pane) : nullptr;
   if (!g_host.history) return false;
-  if (!options.paneChildClass.empty()) {
+  if (!options.paneChild.empty()) {
     g_host.paneChild =
-        CreateWindowExA(0, options.paneChildClass.c_str(), "Area = 99.5 (pane child)",
-                        WS_CHILD, 0, 0, 10, 10, g_host.pane, nullptr, instance, nullptr);
+        CreateWindowExA(0, options.paneChild.c_str(), "Area = 99.5 (pane child)", WS_CHILD,
+                        0, 0, 10, 10, g_host.pane, nullptr, instance, nullptr);
     if (!g_host.paneChild) return false;
     PutPaneChildFirst();
   }
@@ -499,9 +429,9 @@ void StopAnswering(long long seconds) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  Options options;
+  SampleHostOptions options;
   bool help = false;
-  if (!ParseOptions(argc, argv, &options, &help)) {
+  if (!ParseSampleHostArguments(argc, argv, &options, &help)) {
     std::fprintf(stderr, "sample-host: a bad command line; try 'sample-host --help'\n");
     return 2;
   }
@@ -516,9 +446,10 @@ int main(int argc, char** argv) {
   }
   g_host.plainHistory = options.plainHistory;
   g_host.keepLineEnds = options.plainHistory && options.keepLineEnds;
-  g_host.wrap = options.wrap;
-  g_host.printLimit = options.printLimit;
-  g_host.growBy = options.growBy;
+  g_host.wrap = options.wrapLines;
+  g_host.printLimit = options.printOnLength;
+  g_host.growBy = options.growOnLength;
+  if (options.title.empty()) options.title = DEFAULT_TITLE;
   const HINSTANCE instance = GetModuleHandleA(nullptr);
   if (!CreateWindowTree(instance, options)) {
     std::fprintf(stderr, "sample-host: cannot create its windows (error %lu)\n",

@@ -1,4 +1,4 @@
-# The project's Wine environment, sourced by ./dev, tools/wine-run (the ctest emulator)
+# The project's Wine environment, sourced by ./dev, scripts/wine-run (the ctest emulator)
 # and tools/demo/run-demo.sh, so that all three run Wine alike.
 #
 #   wine_environment   exports WINEPREFIX (default build/wineprefix), WINEDEBUG and

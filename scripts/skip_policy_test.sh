@@ -1,11 +1,11 @@
 #!/usr/bin/env bash
 # skip_policy_test.sh GTEST_PROGRAM: a skip only where the machine cannot run the test.
-#   - tools/wine-env.sh tells a kernel that runs no 32-bit programs (a skip) from a 32-bit
+#   - scripts/wine-env.sh tells a kernel that runs no 32-bit programs (a skip) from a 32-bit
 #     Wine that is missing or broken where the kernel runs them (a failure), by stand-ins
 #     for the loader and for the 32-bit probe, so that both kinds of machine are tried
 #     on either;
-#   - tools/check-skips lets under CI only the 32-bit skips of such a machine pass, and
-#     tools/run-summary counts them;
+#   - scripts/check-skips lets under CI only the 32-bit skips of such a machine pass, and
+#     scripts/run-summary counts them;
 #   - testing/gtest_main.cc exits with 77 only when every selected test skipped.
 set -uo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
@@ -37,7 +37,7 @@ printf '#!/bin/sh\necho "wine: could not load kernel32.dll, status c0000135" >&2
   >"$work/loader-broken"
 printf '#!/bin/sh\nexit 0\n' >"$work/probe-runs"
 chmod +x "$work"/loader-* "$work/probe-runs"
-(source "$top/tools/wine-env.sh" && wine_i386_program "$work/probe32")
+(source "$top/scripts/wine-env.sh" && wine_i386_program "$work/probe32")
 cp "$work/probe32" "$work/no-machine"
 printf '\x00' | dd of="$work/no-machine" bs=1 seek=18 conv=notrunc 2>/dev/null
 
@@ -47,7 +47,7 @@ find_32bit() {
   (
     unset MASSPROP_RUN_32BIT MASSPROP_32BIT_TRIED MASSPROP_NO_32BIT_REASON
     [ -n "${3:-}" ] && export MASSPROP_RUN_32BIT=$3
-    source "$top/tools/wine-env.sh"
+    source "$top/scripts/wine-env.sh"
     wine_loader32=$1 wine_probe32=$2
     wine_find_32bit || exit
     echo "MASSPROP_RUN_32BIT=$MASSPROP_RUN_32BIT ${MASSPROP_NO_32BIT_REASON:-}"
@@ -110,20 +110,20 @@ XML
 skips() { env -u CI -u MASSPROP_RUN_32BIT "$@"; }
 expect "outside CI every skip is listed with its reason" 0 \
   'node_whole skipped: N.Node: no node.exe: npm pack failed' \
-  skips "$top/tools/check-skips" run "$work/run.xml"
+  skips "$top/scripts/check-skips" run "$work/run.xml"
 expect "a test skipped inside a passing entry is listed" 0 \
   'partly passed, with tests skipped: P.B: no consumer.exe' \
-  skips "$top/tools/check-skips" run "$work/run.xml"
+  skips "$top/scripts/check-skips" run "$work/run.xml"
 expect "under CI a skip for another reason fails, naming it" 1 'refused.*node_whole, partly$' \
-  skips CI=true MASSPROP_RUN_32BIT=0 "$top/tools/check-skips" run "$work/run.xml"
+  skips CI=true MASSPROP_RUN_32BIT=0 "$top/scripts/check-skips" run "$work/run.xml"
 expect "under CI the 32-bit skips of a machine without 32-bit programs pass" 0 \
   'wine_thirty_two skipped: 32-bit run skipped' \
-  skips CI=true MASSPROP_RUN_32BIT=0 "$top/tools/check-skips" run "$work/thirty-two.xml"
+  skips CI=true MASSPROP_RUN_32BIT=0 "$top/scripts/check-skips" run "$work/thirty-two.xml"
 expect "under CI a 32-bit skip where 32-bit programs run fails" 1 \
   'wine_thirty_two \(a 32-bit skip, but 32-bit programs run here\)' \
-  skips CI=true MASSPROP_RUN_32BIT=1 "$top/tools/check-skips" run "$work/thirty-two.xml"
+  skips CI=true MASSPROP_RUN_32BIT=1 "$top/scripts/check-skips" run "$work/thirty-two.xml"
 expect "a missing JUnit file is an error" 2 'cannot read' \
-  "$top/tools/check-skips" run "$work/none.xml"
+  "$top/scripts/check-skips" run "$work/none.xml"
 
 # The end of ./dev test counts each run's entries from the same files, and names a failure.
 cat >"$work/failed.xml" <<'XML'
@@ -132,12 +132,12 @@ cat >"$work/failed.xml" <<'XML'
 XML
 expect "the summary counts each run's entries and skips" 0 \
   '^  run: 4 entries, 2 passed, 2 skipped, 0 s$' \
-  skips "$top/tools/run-summary" run="$work/run.xml"
+  skips "$top/scripts/run-summary" run="$work/run.xml"
 expect "the summary names a failed entry" 1 \
   '^  other: 2 entries, 1 passed, 1 failed \(broken\), 7 s$' \
-  skips "$top/tools/run-summary" run="$work/run.xml" other="$work/failed.xml"
+  skips "$top/scripts/run-summary" run="$work/run.xml" other="$work/failed.xml"
 expect "the summary's slowest entries, of all runs" 1 '^ +6\.5 s  slow \(other\)$' \
-  skips "$top/tools/run-summary" --slowest 1 run="$work/run.xml" other="$work/failed.xml"
+  skips "$top/scripts/run-summary" --slowest 1 run="$work/run.xml" other="$work/failed.xml"
 
 # The GoogleTest main: 77 only when all selected tests skipped and none failed.
 for filter_status in Outcome.Passes=0 Outcome.Skips=77 Outcome.Skips:Outcome.Passes=0 \

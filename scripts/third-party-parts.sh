@@ -5,7 +5,7 @@
 # run-time is listed but needs no notice; the system DLLs' import libraries hold no code
 # of their own and are left out.
 #
-#   tools/third-party-parts.sh NOTICES MAP...   (MAP: FILE.map, the map of FILE)
+#   scripts/third-party-parts.sh NOTICES MAP...   (MAP: FILE.map, the map of FILE)
 # Prints one line per binary; exit status 1 when the notices and the binaries disagree.
 set -euo pipefail
 notices=$1
