@@ -45,6 +45,24 @@ def wineservers(prefix):
     return found
 
 
+def programs(prefix):
+    """The processes of |prefix| but its wineserver: its desktop, what keeps it, others."""
+    found = []
+    for name in os.listdir('/proc'):
+        if not name.isdigit():
+            continue
+        try:
+            with open('/proc/%s/comm' % name) as comm:
+                if comm.read().startswith('wineserver'):
+                    continue
+            with open('/proc/%s/environ' % name, 'rb') as environ:
+                if ('WINEPREFIX=' + prefix).encode() in environ.read().split(b'\0'):
+                    found.append(int(name))
+        except OSError:
+            continue
+    return found
+
+
 def wait_for(check, seconds):
     deadline = time.monotonic() + seconds
     while not check():
@@ -200,9 +218,15 @@ class DesktopFoundGone(unittest.TestCase):
                 dev.prefix_setup(prefix, wine)
                 first = dev.desktops(prefix)
                 self.assertTrue(first, 'no desktop after the set-up')
-                for pid in first:
-                    os.kill(pid, signal.SIGKILL)
-                self.assertTrue(wait_for(lambda: not dev.desktops(prefix), 60))
+                # The desktop and every program of the prefix with it: one left (the
+                # keeper) may bring a desktop up again by itself, before the check below
+                # finds it gone.
+                for pid in programs(prefix):
+                    try:
+                        os.kill(pid, signal.SIGKILL)
+                    except OSError:
+                        pass
+                self.assertTrue(wait_for(lambda: not programs(prefix), 60))
                 # What a test's program would hand a desktop it started: a pipe.
                 read, write = os.pipe()
                 saved = os.dup(1)
