@@ -93,8 +93,6 @@ bool SampleHostProcess::Start(const SampleHostOptions& options) {
   if (options.wrapLines) commandLine += " --wrap";
   if (options.printOnLength > 0)
     commandLine += " --print-on-length " + std::to_string(options.printOnLength);
-  if (options.growOnLength > 0)
-    commandLine += " --grow-on-length " + std::to_string(options.growOnLength);
   if (!options.paneChild.empty()) commandLine += " --pane-child " + options.paneChild;
   if (options.emptyCommandWindows > 0)
     commandLine +=
@@ -166,6 +164,14 @@ bool SampleHostProcess::SetHistory(const std::string& bytes) {
 
 bool SampleHostProcess::AppendHistory(const std::string& bytes) {
   return SendCopyData(SAMPLE_HOST_APPEND_HISTORY, bytes);
+}
+
+bool SampleHostProcess::GrowOnNextLength(size_t size) const {
+  DWORD_PTR answer = 0;
+  return frame_ &&
+         SendMessageTimeoutA(frame_, SAMPLE_HOST_GROW_ON_NEXT_LENGTH, size, 0, SMTO_NORMAL,
+                             COPY_DATA_TIMEOUT_MS, &answer) != 0 &&
+         answer == TRUE;
 }
 
 bool SampleHostProcess::Stall(DWORD ms) const {

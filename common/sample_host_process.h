@@ -30,13 +30,10 @@ struct SampleHostOptions {
   std::string history;
   /// A file the host reads its first history from (--history), before |history|.
   std::string historyFile;
-  /// Not 0: after each length message from another thread the host prints a result line
-  /// "... Area = N.5 (N)" (N = 1, 2, 3...) and keeps at most this many characters.
+  /// Not 0: after each length message from another thread, before that thread's next
+  /// message, the host prints a result line "... Area = N.5 (N)" (N = 1, 2, 3...) and
+  /// keeps at most this many characters.
   size_t printOnLength = 0;
-  /// Not 0: the first time another thread asks the history for its length, the host
-  /// answers and then prints about this many characters more, ending in a result line
-  /// "... Area = 1.5 (1)", before that thread's next message.
-  size_t growOnLength = 0;
   /// Not empty: the pane holds a window of this system class (e.g. "Static") titled
   /// "Area = 99.5 (pane child)", ahead of the history in the window system's order.
   std::string paneChild;
@@ -67,6 +64,12 @@ class SampleHostProcess {
   bool SetHistory(const std::string& bytes);
   /// Adds |bytes| at the end of the history; false when the host did not take them.
   bool AppendHistory(const std::string& bytes);
+
+  /// Arms the host to print about |size| characters more, ending in a result line
+  /// "... Area = N.5 (N)", right after it answers the next length message that another
+  /// thread sends its history, before that thread's next message; it grew on none before.
+  /// False when the host did not answer.
+  bool GrowOnNextLength(size_t size) const;
 
   /// Makes the host's user-interface thread stop handling messages for |ms|; returns once
   /// it has begun to, however long a loaded machine keeps the host from getting the
