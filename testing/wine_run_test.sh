@@ -32,6 +32,7 @@ case "$outcome" in
   prints-then-not-started) echo "[==========] Running 1 test"; not_started "Internal error." ;;
   crashes-at-exit) echo "[  PASSED  ] 1 test."; kill -SEGV $$ ;;
   skips) echo "32-bit run skipped"; exit 77 ;;
+  waits) echo "$$" >"$WORK/waiting"; exec sleep 60 ;;
 esac
 STANDIN
 chmod +x "$work/bin/wine"
@@ -74,5 +75,30 @@ expect "another reason of start.exe is not started again" "not-found passes" 1 1
 expect "a loader that dies at the program's end is not started again" \
   "crashes-at-exit passes" 139 1 'PASSED'
 expect "a skip stays a skip" "skips passes" 77 1 'skipped'
+
+# A signal that ends wine-run (a test ending a host it started) ends the program with it,
+# and wine-run ends only once the program has.
+rm -f "$work/runs" "$work/waiting"
+echo waits >"$work/outcomes"
+PATH=$work/bin:$PATH WORK=$work DISPLAY=:standin MASSPROP_RUN_32BIT=1 MASSPROP_32BIT_TRIED=1 \
+  WINEPREFIX=$work/prefix "$top/tools/wine-run" program.exe >/dev/null 2>&1 &
+runner=$!
+for _ in $(seq 100); do [ -s "$work/waiting" ] && break; sleep 0.05; done
+program=$(cat "$work/waiting" 2>/dev/null)
+kill -TERM "$runner"
+got=0
+timeout 10 tail --pid="$runner" -f /dev/null || got=timeout
+wait "$runner" 2>/dev/null
+status=$?
+if [ -z "$program" ] || [ "$got" = timeout ] || kill -0 "$program" 2>/dev/null ||
+   [ "$status" -ne 143 ]; then
+  echo "FAILED: a TERM to wine-run: program ${program:-never started}, wine-run's status" \
+       "$status$([ "$got" = timeout ] && echo ", still running after 10 s")$(
+       [ -n "$program" ] && kill -0 "$program" 2>/dev/null && echo ", the program still running")"
+  failures=$((failures + 1))
+  [ -n "$program" ] && kill "$program" 2>/dev/null
+else
+  echo "ok: a TERM to wine-run ends the program, and wine-run after it"
+fi
 
 [ "$failures" -eq 0 ]
