@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # wine_run_test.sh: tools/wine-run starts a program again only when Wine could not start
-# it at all (start.exe's two lines and status 1, no line of the program's), says so, and
+# it at all (start.exe's two lines, in any language, and status 1), says so, and
 # leaves every other outcome as it was: a program that fails, prints more than those
 # lines, or whose loader dies at its end, fails as it did. Wine is a stand-in here, a
 # script that plays each outcome, so that the rule is tried without Wine.
@@ -23,9 +23,15 @@ not_started() {
   printf 'Application could not be started, or no application associated with the specified file.\nShellExecuteEx failed: %s\r\n\n' "$1"
   exit 1
 }
+# What start.exe prints under LC_ALL=ja_JP.UTF-8, in code page 932.
+not_started_932() {
+  printf '\x83\x41\x83\x76\x83\x8a\x83\x50\x81\x5b\x83\x56\x83\x87\x83\x93\x82\xf0\x8a\x4a\x8e\x6e\x82\xc5\x82\xab\x82\xdc\x82\xb9\x82\xf1\x81\x42\nShellExecuteEx \x82\xaa\x8e\xb8\x94\x73: \x93\xe0\x95\x94\x83\x47\x83\x89\x81\x5b\x82\xc5\x82\xb7\x81\x42\r\n\n'
+  exit 1
+}
 case "$outcome" in
   not-started) not_started "Internal error." ;;
   not-found) not_started "File not found." ;;
+  not-started-932) not_started_932 ;;
   passes) echo "[  PASSED  ] 1 test. ($*)"; exit 0 ;;
   fails) echo "[  FAILED  ] 1 test."; exit 1 ;;
   fails-silently) exit 1 ;;
@@ -70,8 +76,10 @@ expect "a program that fails is not started again" "fails passes" 1 1 'FAILED'
 expect "a program that fails silently is not started again" "fails-silently passes" 1 1 ''
 expect "a program that ran a line before the same lines is not started again" \
   "prints-then-not-started passes" 1 1 'Running 1 test'
-expect "another reason of start.exe is not started again" "not-found passes" 1 1 \
-  'File not found'
+expect "Wine could not start it, in Japanese: started again" "not-started-932 passes" 0 2 \
+  'starting it again, attempt 2 of 3'
+expect "a program that is not there fails each attempt" "not-found" 1 3 \
+  'could not start program.exe in 3 attempts'
 expect "a loader that dies at the program's end is not started again" \
   "crashes-at-exit passes" 139 1 'PASSED'
 expect "a skip stays a skip" "skips passes" 77 1 'skipped'
