@@ -10,5 +10,11 @@ constexpr unsigned long SAMPLE_HOST_APPEND_HISTORY = 2;
 /// Sent to the main frame (WM_APP + 1): the host answers at once, then stops handling
 /// messages for wParam milliseconds.
 constexpr unsigned int SAMPLE_HOST_STALL = 0x8000 + 1;
+/// Sent to the main frame (WM_APP + 3), wParam characters: the next time another thread
+/// asks the history for its length, the host answers and then, before that thread's next
+/// message, prints about wParam characters more, ending in a result line
+/// "... Area = N.5 (N)". Until this arms it, the host grows on no length message, so that
+/// a read before the one meant cannot spend the growth.
+constexpr unsigned int SAMPLE_HOST_GROW_ON_NEXT_LENGTH = 0x8000 + 3;
 
 #endif  // MASSPROP_COMMON_SAMPLE_HOST_MESSAGES_H_

@@ -29,7 +29,6 @@ const Option<std::string> TEXTS[] = {
 };
 const Option<std::size_t> SIZES[] = {
     {"--print-on-length", &SampleHostOptions::printOnLength},
-    {"--grow-on-length", &SampleHostOptions::growOnLength},
 };
 const Option<int> COUNTS[] = {
     {"--empty-command-windows", &SampleHostOptions::emptyCommandWindows},

@@ -35,14 +35,10 @@ struct SampleHostOptions {
   std::string historyFile;
   /// --ready-event: the named event the host sets once every window exists.
   std::string readyEvent;
-  /// --print-on-length, not 0: after each length message from another thread the host
-  /// prints a result line "... Area = N.5 (N)" (N = 1, 2, 3...) and keeps at most this
-  /// many characters.
+  /// --print-on-length, not 0: after each length message from another thread, before
+  /// that thread's next message, the host prints a result line "... Area = N.5 (N)"
+  /// (N = 1, 2, 3...) and keeps at most this many characters.
   std::size_t printOnLength = 0;
-  /// --grow-on-length, not 0: the first time another thread asks the history for its
-  /// length, the host answers and then prints about this many characters more, ending in
-  /// a result line "... Area = 1.5 (1)", before that thread's next message.
-  std::size_t growOnLength = 0;
   /// --pane-child, not empty: the pane holds a window of this system class (e.g.
   /// "Static") titled "Area = 99.5 (pane child)", ahead of the history in the window
   /// system's order.

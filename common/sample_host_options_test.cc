@@ -20,8 +20,7 @@ bool Parse(const std::vector<std::string>& arguments, SampleHostOptions* options
 auto Fields(const SampleHostOptions& o) {
   return std::make_tuple(o.title, o.barTitle, o.floating, o.plainHistory, o.keepLineEnds,
                          o.wrapLines, o.show, o.historyFile, o.readyEvent, o.printOnLength,
-                         o.growOnLength, o.paneChild, o.emptyCommandWindows,
-                         o.stopAnsweringSeconds);
+                         o.paneChild, o.emptyCommandWindows, o.stopAnsweringSeconds);
 }
 
 using Set = void (*)(SampleHostOptions*);
@@ -40,7 +39,6 @@ TEST(SampleHostOptions, WhatTheDriverWritesTheHostReads) {
       [](SampleHostOptions* o) { o->historyFile = "Z:\\tmp\\a history.txt"; },
       [](SampleHostOptions* o) { o->readyEvent = "ready-1.2"; },
       [](SampleHostOptions* o) { o->printOnLength = 65536; },
-      [](SampleHostOptions* o) { o->growOnLength = 20000; },
       [](SampleHostOptions* o) { o->paneChild = "Static"; },
       [](SampleHostOptions* o) { o->emptyCommandWindows = 1000; },
       [](SampleHostOptions* o) { o->stopAnsweringSeconds = 0; },
@@ -69,7 +67,8 @@ TEST(SampleHostOptions, RefusesWhatItDoesNotTake) {
   const std::vector<std::vector<std::string>> refused = {
       {"--layout", "sideways"},
       {"--print-on-length", "0"},
-      {"--grow-on-length", "-5"},
+      {"--print-on-length", "-5"},
+      {"--grow-on-length", "20000"},
       {"--empty-command-windows", "x"},
       {"--stop-answering", "-1"},
       {"--stop-answering", "5s"},

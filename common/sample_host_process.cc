@@ -159,6 +159,14 @@ bool SampleHostProcess::AppendHistory(const std::string& bytes) {
   return SendCopyData(SAMPLE_HOST_APPEND_HISTORY, bytes);
 }
 
+bool SampleHostProcess::GrowOnNextLength(size_t size) const {
+  DWORD_PTR answer = 0;
+  return frame_ &&
+         SendMessageTimeoutA(frame_, SAMPLE_HOST_GROW_ON_NEXT_LENGTH, size, 0, SMTO_NORMAL,
+                             COPY_DATA_TIMEOUT_MS, &answer) != 0 &&
+         answer == TRUE;
+}
+
 bool SampleHostProcess::Stall(DWORD ms) const {
   DWORD_PTR answer = 0;
   return frame_ && SendMessageTimeoutA(frame_, SAMPLE_HOST_STALL, ms, 0, SMTO_NORMAL,

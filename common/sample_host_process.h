@@ -31,6 +31,12 @@ class SampleHostProcess {
   /// Adds |bytes| at the end of the history; false when the host did not take them.
   bool AppendHistory(const std::string& bytes);
 
+  /// Arms the host to print about |size| characters more, ending in a result line
+  /// "... Area = N.5 (N)", right after it answers the next length message that another
+  /// thread sends its history, before that thread's next message; it grew on none before.
+  /// False when the host did not answer.
+  bool GrowOnNextLength(size_t size) const;
+
   /// Makes the host's user-interface thread stop handling messages for |ms|; returns once
   /// it has begun to, however long a loaded machine keeps the host from getting the
   /// message. False when the host did not answer.

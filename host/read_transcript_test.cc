@@ -345,16 +345,33 @@ TEST_F(ReadTranscriptTest, SendThatEatsTheBudgetLeavesTheRestOfTheCallNoTime) {
   EXPECT_EQ(standin::LiveAllocations(), 0);
 }
 
+// Every send counts, the hung test's second try too: a control that the test refuses
+// each message once is asked two times a message, and answers half as many. Catches a
+// second try left out of the count, which would send twice the limit.
 TEST_F(ReadTranscriptTest, NoMoreThanTheMessageLimitWhateverTheControlAnswers) {
-  CallBudget budget = StartCallBudget();
-  HistoryChannel channel =
-      OpenHistoryChannel(hosttree::AddDockedHost("x").history, &budget);
-  int answered = 0;
-  for (int i = 0; i < 3 * HISTORY_MESSAGE_LIMIT; ++i) {
-    if (AskHistoryLength(&channel) >= 0) ++answered;
+  struct Case {
+    const char* name;
+    int hungTestRefusals;  // of the first tries
+    int answered;
+  };
+  const Case cases[] = {
+      {"answers each message", 0, HISTORY_MESSAGE_LIMIT},
+      {"refused once each message", 1000, HISTORY_MESSAGE_LIMIT / 2},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    standin::Reset();
+    const HWND history = hosttree::AddDockedHost("x").history;
+    standin::BehaviourOf(history).hungTestRefusals = c.hungTestRefusals;
+    CallBudget budget = StartCallBudget();
+    HistoryChannel channel = OpenHistoryChannel(history, &budget);
+    int answered = 0;
+    for (int i = 0; i < 3 * HISTORY_MESSAGE_LIMIT; ++i) {
+      if (AskHistoryLength(&channel) >= 0) ++answered;
+    }
+    EXPECT_EQ(answered, c.answered);
+    EXPECT_EQ(hosttree::Sends().size(), static_cast<size_t>(HISTORY_MESSAGE_LIMIT));
   }
-  EXPECT_EQ(answered, HISTORY_MESSAGE_LIMIT);
-  EXPECT_EQ(hosttree::Sends().size(), static_cast<size_t>(HISTORY_MESSAGE_LIMIT));
 }
 
 // ---- Long histories: one copy of the whole text, and its newest bytes.
@@ -486,13 +503,21 @@ TEST_F(ReadTranscriptTest, NewestBytesBeginAtACharacterInADoubleByteCodePage) {
     std::string before;  // single-byte text ahead of 40,000 two-byte characters
     std::string after;   // single-byte text after them
     size_t skipped;      // bytes of the newest kRoom left out
+    // Two single bytes in place of the character the cut falls on, if any.
+    const char* atCut = nullptr;
   };
   // kRoom is odd: an odd count of bytes after the characters puts the cut on a first byte.
+  // The line end at the cut itself catches a walk that starts after the last line end at
+  // or before the cut, not before it: that walk drops the line end, one byte short.
   const Case cases[] = {
       {"cut on a first byte, after a line end", "Area = 1 (\r\nab", " Area = 2 (", 0},
       {"cut on a second byte, after a line end", "Area = 1 (\r\na", " Area = 2 ( ", 1},
       {"cut on a first byte, after a CR alone", "Area = 1 (\ra", " Area = 2 (", 0},
       {"cut on a second byte, no line end at all", "Area = 1 (", " Area = 2 ( ", 1},
+      {"cut on a CR LF among the characters", "Area = 1 (\r\nab", " Area = 2 (", 0, "\r\n"},
+      {"cut on an LF alone among the characters", "Area = 1 (\r\nab", " Area = 2 (", 0,
+       "\nx"},
+      {"cut on a CR alone among the characters", "Area = 1 (", " Area = 2 (", 0, "\rx"},
   };
   for (const Case& c : cases) {
     for (const char lead : {'\x81', '\x9F', '\xE0', '\xFC'}) {
@@ -505,6 +530,11 @@ TEST_F(ReadTranscriptTest, NewestBytesBeginAtACharacterInADoubleByteCodePage) {
       std::string text = c.before;
       for (int i = 0; i < 40000; ++i) text += {lead, lead};
       text += c.after;
+      if (c.atCut != nullptr) {
+        const size_t cut = text.size() - kRoom;
+        ASSERT_EQ((cut - c.before.size()) % 2, 0u) << "the cut falls on a first byte";
+        text.replace(cut, 2, c.atCut);
+      }
       const hosttree::HostWindows host = hosttree::AddDockedHost(text);
       Buffer buffer;
       const int32_t length = Read(host.history, &buffer);

@@ -3,51 +3,7 @@
 #include <cstdint>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-namespace {
-
-/// Last position below |length| that holds |c|, or -1. Portable stand-in for memrchr,
-/// which not every C runtime has; 32 bytes a step with SSE2 (every x86-64), else eight,
-/// so that a text without the byte, or with it only near the start, still costs little.
-int32_t LastByte(const unsigned char* s, int32_t length, unsigned char c) {
-  int32_t i = length;
-#if defined(__SSE2__)
-  const __m128i pattern = _mm_set1_epi8(static_cast<char>(c));
-  while (i >= 32) {
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i - 32));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i - 16));
-    const auto lowHits =
-        static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(low, pattern)));
-    const auto highHits =
-        static_cast<uint32_t>(_mm_movemask_epi8(_mm_cmpeq_epi8(high, pattern)));
-    const uint32_t hits = highHits << 16 | lowHits;  // bit k: byte i - 32 + k
-    if (hits != 0) return i - 1 - __builtin_clz(hits);
-    i -= 32;
-  }
-#else
-  const uint64_t ones = 0x0101010101010101u;
-  const uint64_t highs = 0x8080808080808080u;
-  const uint64_t pattern = ones * c;
-  while (i >= 8) {
-    uint64_t word;
-    std::memcpy(&word, s + i - 8, 8);
-    uint64_t x = word ^ pattern;
-    // Nonzero exactly when some byte of x is zero, i.e. some byte equals c.
-    if (((x - ones) & ~x & highs) != 0) break;
-    i -= 8;
-  }
-#endif
-  while (i > 0) {
-    --i;
-    if (s[i] == c) return i;
-  }
-  return -1;
-}
-
-}  // namespace
+#include "query/last_byte.h"
 
 int32_t FindLastSubstring(const char* text, const char* pattern, int32_t textLength) {
   const int32_t m = static_cast<int32_t>(std::strlen(pattern));

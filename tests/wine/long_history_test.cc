@@ -225,7 +225,9 @@ TEST_F(LongHistoryTest, ControlWithoutLineMessagesIsCopiedWhole) {
 // The host prints between the length and the copy, as much as a command's output: the
 // newest result answers. A short history that grows past the buffer is read as a long
 // one; a long one that grows past its copy's room (an eighth) is copied once more into a
-// block of the new size; within the room one copy holds it.
+// block of the new size; within the room one copy holds it. The growth is armed once the
+// history is in place, right before the call: a length that another program asks before,
+// looking at the host, cannot spend it.
 TEST_F(LongHistoryTest, HistoryGrowingBetweenTheLengthAndTheCopy) {
   struct Case {
     const char* name;
@@ -239,11 +241,10 @@ TEST_F(LongHistoryTest, HistoryGrowingBetweenTheLengthAndTheCopy) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    SampleHostOptions options;
-    options.growOnLength = c.growth;
-    ASSERT_TRUE(host_.Start(options)) << host_.error();
+    ASSERT_TRUE(host_.Start()) << host_.error();
     ASSERT_TRUE(host_.SetHistory(LongHistory(c.length)));
-    // The result line printed after the first length: "... Area = 1.5 (1)".
+    ASSERT_TRUE(host_.GrowOnNextLength(c.growth));
+    // The result line printed after the call's length: "... Area = 1.5 (1)".
     EXPECT_EQ(library_(host_.frame(), 1), 1.5);
     // It grew as much as the case says, and prints no more.
     ASSERT_GE(ReportedLength(), static_cast<LRESULT>(c.length + c.growth));

@@ -1,7 +1,8 @@
 // Calls against a host that prints while it is asked: the sample host prints a result
-// line right after each length message and drops its oldest lines, so that every call's
-// text changes between its two messages. Each answer must be a value the host printed:
-// never 0.0, never a number cut short, never older than an answer before it.
+// line right after each length message, before the caller's next message, and drops its
+// oldest lines, so that every call's text changes between its two messages. Each answer
+// must be the value the host printed in that call: never 0.0, never a number cut short,
+// never the one before.
 
 #include <windows.h>
 
@@ -66,8 +67,8 @@ TEST_P(PrintingHostTest, EveryAnswerIsAValueTheHostPrinted) {
   EXPECT_EQ(zeros, 0);
   EXPECT_EQ(foreign, 0);
   EXPECT_EQ(older, 0);
-  // The host printed between the messages of most calls, or the test saw nothing.
-  EXPECT_GE(changed, p.calls / 2);
+  // The host printed between the messages of every call, and every call saw it.
+  EXPECT_EQ(changed, p.calls);
 }
 
 INSTANTIATE_TEST_SUITE_P(Histories, PrintingHostTest,

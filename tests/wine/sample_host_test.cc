@@ -210,7 +210,6 @@ TEST(SampleHostTest, HelpListsEveryOptionAndTheWindowNames) {
                               "--history FILE",
                               "--ready-event NAME",
                               "--print-on-length SIZE",
-                              "--grow-on-length SIZE",
                               "--empty-command-windows N",
                               "--pane-child CLASS",
                               "--show",

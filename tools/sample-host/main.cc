@@ -8,7 +8,9 @@
 // Replacing a history of more than 16,384 characters puts a new rich edit control (a new
 // window) in the old one's place, as Wine's control is slow to empty. WM_APP + 1 posted
 // to the main frame makes the host stop handling messages for wParam milliseconds, as a
-// busy host does. WM_CLOSE to the main frame ends the program.
+// busy host does. WM_APP + 3 sent to the main frame arms it to print about wParam
+// characters right after the next length message that another thread sends its history
+// (common/sample_host_messages.h). WM_CLOSE to the main frame ends the program.
 
 #include <richedit.h>
 #include <windows.h>
@@ -38,7 +40,7 @@ const char USAGE[] =
     "usage: sample-host [--title TEXT] [--bar-title TEXT] [--layout docked|floating]\n"
     "                   [--plain-history [--keep-line-ends]] [--wrap] [--history FILE]\n"
     "                   [--ready-event NAME]\n"
-    "                   [--print-on-length SIZE] [--grow-on-length SIZE]\n"
+    "                   [--print-on-length SIZE]\n"
     "                   [--empty-command-windows N] [--pane-child CLASS] [--show]\n"
     "                   [--stop-answering SECONDS]\n"
     "       sample-host --help | -h | -? | /?\n"
@@ -67,15 +69,10 @@ const char USAGE[] =
     "                     page, \"\\n\" or \"\\r\\n\" line ends (default: empty)\n"
     "  --ready-event NAME sets the named event once every window exists\n"
     "  --print-on-length SIZE\n"
-    "                     each time another thread asks the history for its length, print\n"
-    "                     a result line \"... Area = N.5 (N)\" (N = 1, 2, 3...) and drop "
-    "the\n"
-    "                     oldest lines beyond SIZE characters\n"
-    "  --grow-on-length SIZE\n"
-    "                     the first time another thread asks the history for its length,\n"
-    "                     answer it and then, before the next message, print about SIZE\n"
-    "                     characters more: lines without labels and a result line\n"
-    "                     \"... Area = N.5 (N)\"\n"
+    "                     each time another thread asks the history for its length,\n"
+    "                     answer it and then, before that thread's next message, print a\n"
+    "                     result line \"... Area = N.5 (N)\" (N = 1, 2, 3...) and drop\n"
+    "                     the oldest lines beyond SIZE characters\n"
     "  --empty-command-windows N\n"
     "                     N top-level \"Command\" windows that hold nothing, ahead of the\n"
     "                     others in the window system's order\n"
@@ -115,9 +112,11 @@ struct SampleHost {
   HWND paneChild = nullptr;  // another child of the pane, ahead of the history
   std::string text;  // the history as handed out: ANSI bytes, CR LF line ends unless kept
   std::string::size_type printLimit = 0;
-  std::string::size_type growBy = 0;  // printed once, on the first length message
-  unsigned printed = 0;               // result lines printed on length messages
-  WNDPROC historyProc = nullptr;      // the control's own procedure, when printing
+  // Printed once, on the next length message, when SAMPLE_HOST_GROW_ON_NEXT_LENGTH armed
+  // it.
+  std::string::size_type growBy = 0;
+  unsigned printed = 0;           // result lines printed on length messages
+  WNDPROC historyProc = nullptr;  // the control's own procedure
 };
 
 SampleHost g_host;
@@ -194,10 +193,6 @@ bool ShowHistory(bool replaced, std::string::size_type oldLength,
   return true;
 }
 
-// Posted to the frame by the history control after it answered another thread's length
-// message: handled before that thread's next message arrives.
-constexpr UINT PRINT_RESULT_LINE = WM_APP + 2;
-
 // One result line, its length varying with |n|, the number near its end: a copy cut at
 // the length that the text had before would end anywhere in it, often in the number.
 std::string ResultLine(unsigned n) {
@@ -244,17 +239,22 @@ void PrintLines(std::string::size_type size) {
   AppendToRichEdit(added);
 }
 
-// The history control's procedure while the host prints on length messages.
+// The history control's procedure, in front of its own: it prints on length messages
+// from other threads when asked to.
 LRESULT CALLBACK PrintingHistoryProc(HWND hwnd, UINT message, WPARAM wParam,
                                      LPARAM lParam) {
   const bool asked = message == WM_GETTEXTLENGTH && InSendMessage();
-  if (asked && g_host.printLimit > 0) PostMessageA(g_host.frame, PRINT_RESULT_LINE, 0, 0);
   const LRESULT answer =
       IsWindowUnicode(hwnd)
           ? CallWindowProcW(g_host.historyProc, hwnd, message, wParam, lParam)
           : CallWindowProcA(g_host.historyProc, hwnd, message, wParam, lParam);
-  // Grown after the answer, before the asking thread's next message can arrive.
-  if (asked && g_host.growBy > 0) {
+  if (!asked || (g_host.printLimit == 0 && g_host.growBy == 0)) return answer;
+  // The asking thread has its answer and goes on, and what it sends next waits until this
+  // returns: every read after the length sees the lines printed here. A print posted to
+  // the host itself would wait behind that message instead.
+  ReplyMessage(answer);
+  if (g_host.printLimit > 0) PrintResultLine();
+  if (g_host.growBy > 0) {
     PrintLines(g_host.growBy);
     g_host.growBy = 0;
   }
@@ -298,9 +298,9 @@ LRESULT CALLBACK FrameProc(HWND hwnd, UINT message, WPARAM wParam, LPARAM lParam
       ReplyMessage(0);
       Sleep(static_cast<DWORD>(wParam));
       return 0;
-    case PRINT_RESULT_LINE:
-      PrintResultLine();
-      return 0;
+    case SAMPLE_HOST_GROW_ON_NEXT_LENGTH:
+      g_host.growBy = static_cast<std::string::size_type>(wParam);
+      return TRUE;
     case WM_DESTROY:
       PostQuitMessage(0);
       return 0;
@@ -340,7 +340,7 @@ HWND CreateHistoryControl(HINSTANCE instance, HWND pane) {
                   : CreateWindowExW(WS_EX_CLIENTEDGE, L"RichEdit20W", L"", style, 0, 0, 10,
                                     10, pane, nullptr, instance, nullptr);
   if (!hwnd) return nullptr;
-  if (g_host.printLimit > 0 || g_host.growBy > 0) PrintOnLengthMessages(hwnd);
+  PrintOnLengthMessages(hwnd);
   if (g_host.plainHistory) return hwnd;
   SendMessageW(hwnd, EM_EXLIMITTEXT, 0, HISTORY_TEXT_LIMIT);
   // No undo: a history is only ever replaced or added to, never edited.
@@ -448,7 +448,6 @@ int main(int argc, char** argv) {
   g_host.keepLineEnds = options.plainHistory && options.keepLineEnds;
   g_host.wrap = options.wrapLines;
   g_host.printLimit = options.printOnLength;
-  g_host.growBy = options.growOnLength;
   if (options.title.empty()) options.title = DEFAULT_TITLE;
   const HINSTANCE instance = GetModuleHandleA(nullptr);
   if (!CreateWindowTree(instance, options)) {
