@@ -1,4 +1,4 @@
-# cmake -DZIP=... -DWORK=... -DDEV=.../dev -P check_kit_documents.cmake
+# cmake -DZIP=... -DWORK=... -DDEV=.../scripts/dev.py -P check_kit_documents.cmake
 # The kit speaks to the one who holds it: unpacks the zip into WORK and reads every text
 # file of it (the READMEs, the documents, the changelog, the licence, the notices, the
 # samples, the header, the module definitions and the packages' files) for what only the
@@ -27,7 +27,7 @@ set(needs_sources
   "(^|[^a-z])ctest( |$|`)" "the suite"
   "kit/(README|examples|massprop)" "a path of the sources"
   "docs/(building|layout|speed)\\.md" "a document the kit does not ship"
-  "(^|[ `(\"'])(tools|tests|testing|common|host|query|cmake|bench|fuzz)/[A-Za-z]"
+  "(^|[ `(\"'])(tools|tests|testing|common|host|query|cmake|bench|fuzz|scripts)/[A-Za-z]"
       "a folder of the sources"
   "CMakePresets|\\.clang-format" "a file of the sources"
   "same commit|git clone|git checkout" "the sources' history")
@@ -59,14 +59,15 @@ endif()
 # The versions the kit README says the Node.js sample is tested with.
 file(READ ${DEV} dev)
 file(READ ${kit}/README.md readme)
-foreach(tool node koffi)
-  if(NOT dev MATCHES "\n${tool}_version=([0-9.]+)\n")
-    message(FATAL_ERROR "${DEV} sets no ${tool}_version")
+foreach(tool NODE KOFFI)
+  if(NOT dev MATCHES "\n${tool}_VERSION = '([0-9.]+)'\n")
+    message(FATAL_ERROR "${DEV} sets no ${tool}_VERSION")
   endif()
   set(version ${CMAKE_MATCH_1})
   string(REPLACE "." "\\." pattern "${version}")
   if(NOT readme MATCHES "[^0-9.]${pattern}[^0-9]")
-    message(FATAL_ERROR "the kit's README does not give ${tool} ${version}, which the "
+    string(TOLOWER ${tool} name)
+    message(FATAL_ERROR "the kit's README does not give ${name} ${version}, which the "
                         "suite tests")
   endif()
 endforeach()
