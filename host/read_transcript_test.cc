@@ -226,20 +226,10 @@ TEST_F(ReadTranscriptTest, MissingOrHungControlGivesAnEmptyTranscript) {
 // from the window system in its place, which is no answer, as a failed send across
 // processes is none.
 TEST_F(ReadTranscriptTest, ControlThatGoesAwayIsGoneOnEveryPath) {
-  struct Path {
-    const char* name;
-    DWORD process;
-    DWORD thread;
-  };
-  const Path paths[] = {
-      {"the calling thread", standin::kCallerProcess, standin::kCallerThread},
-      {"another thread of the caller", standin::kCallerProcess, standin::kCallerThread + 1},
-      {"another process", standin::kHostProcess, standin::kHostThread},
-  };
   // 0: gone before the read; else gone as this message arrives, unanswered.
   for (const UINT goneOn :
        {0u, static_cast<UINT>(WM_GETTEXTLENGTH), static_cast<UINT>(WM_GETTEXT)}) {
-    for (const Path& path : paths) {
+    for (const hosttree::OwnerPath& path : hosttree::OWNER_PATHS) {
       SCOPED_TRACE(std::string(path.name) + ", gone on message " + std::to_string(goneOn));
       standin::Reset();
       const hosttree::HostWindows host =

@@ -62,13 +62,14 @@ enum {
 
 /** One number from the command history of the host whose window |hwndParent| is (its
  *  main window, or any window of the host when its command bar floats), chosen by
- *  |kind|. Null finds only a floating command bar, the first on the desktop, whoever's
- *  it is: a host whose bar is docked in its main window answers 0.0 to null, so pass
- *  that window. Kinds 3, 5 and 6 answer their fixed value, with or without a host.
- *  stdcall (on x86-64 the one calling convention), undecorated export at ordinal 1.
- *  A thread needs at least 24 KB of stack left; a call takes about 66 KB of it where at
- *  least 88 KB are left, counted down to the bottom the system records for the thread,
- *  and a block of the process heap instead where less are or on a stack the caller
+ *  |kind|. Null finds no docked bar: the first "Command" bar that is itself a top-level
+ *  window, of any program, else the first floating one on the desktop, whoever's it is
+ *  (never a message-only window): a host whose bar is docked in its main window answers
+ *  0.0 to null, so pass that window. Kinds 3, 5 and 6 answer their fixed value, with or
+ * without a host. stdcall (on x86-64 the one calling convention), undecorated export at
+ * ordinal 1. A thread needs at least 24 KB of stack left; a call takes about 66 KB of it
+ * where at least 88 KB are left, counted down to the bottom the system records for the
+ * thread, and a block of the process heap instead where less are or on a stack the caller
  *  switched to itself (a coroutine's): it never writes below the stack it was given.
  *  A long history is copied whole into a heap block of at most 32 MiB: up to 29,826,161
  *  characters (14,913,080 in a double-byte code page), its room to grow included; of the

@@ -507,18 +507,8 @@ TEST_F(GetMassPropTest, EachBehaviourOfAControlAnswersAlikeOnEveryPath) {
        },
        12.5, ERROR_SUCCESS},
   };
-  struct Path {
-    const char* name;
-    DWORD process;
-    DWORD thread;
-  };
-  const Path paths[] = {
-      {"the calling thread", standin::kCallerProcess, standin::kCallerThread},
-      {"another thread of the caller", standin::kCallerProcess, standin::kCallerThread + 1},
-      {"another process", standin::kHostProcess, standin::kHostThread},
-  };
   for (const Behaviour& b : behaviours) {
-    for (const Path& path : paths) {
+    for (const hosttree::OwnerPath& path : hosttree::OWNER_PATHS) {
       SCOPED_TRACE(std::string(b.name) + ", " + path.name);
       standin::Reset();
       const hosttree::HostWindows host =

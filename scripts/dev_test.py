@@ -29,31 +29,16 @@ def gone(pid):
         return True
 
 
-def wineservers(prefix):
-    """The wineservers of |prefix|."""
-    found = []
-    for name in os.listdir('/proc'):
-        try:
-            with open('/proc/%s/comm' % name) as comm:
-                if not comm.read().startswith('wineserver'):  # wineserver64 too
-                    continue
-            with open('/proc/%s/environ' % name, 'rb') as environ:
-                if ('WINEPREFIX=' + prefix).encode() in environ.read().split(b'\0'):
-                    found.append(int(name))
-        except OSError:
-            continue
-    return found
-
-
-def programs(prefix):
-    """The processes of |prefix| but its wineserver: its desktop, what keeps it, others."""
+def processes(prefix, servers):
+    """The processes of |prefix|: its wineservers (wineserver64 too) when |servers|, else
+    every other one (its desktop, what keeps it, its programs)."""
     found = []
     for name in os.listdir('/proc'):
         if not name.isdigit():
             continue
         try:
             with open('/proc/%s/comm' % name) as comm:
-                if comm.read().startswith('wineserver'):
+                if comm.read().startswith('wineserver') != servers:
                     continue
             with open('/proc/%s/environ' % name, 'rb') as environ:
                 if ('WINEPREFIX=' + prefix).encode() in environ.read().split(b'\0'):
@@ -61,6 +46,16 @@ def programs(prefix):
         except OSError:
             continue
     return found
+
+
+def wineservers(prefix):
+    """The wineservers of |prefix|."""
+    return processes(prefix, True)
+
+
+def programs(prefix):
+    """The processes of |prefix| but its wineserver."""
+    return processes(prefix, False)
 
 
 def wait_for(check, seconds):

@@ -21,6 +21,19 @@ struct HostWindows {
   HWND history;  // the rich edit holding the text
 };
 
+/// Where a history control may live, seen from the caller: each reaches it another way
+/// (a direct call, a send to another thread of our process, a send to another process).
+struct OwnerPath {
+  const char* name;
+  DWORD process;
+  DWORD thread;
+};
+constexpr OwnerPath OWNER_PATHS[] = {
+    {"the calling thread", standin::kCallerProcess, standin::kCallerThread},
+    {"another thread of the caller", standin::kCallerProcess, standin::kCallerThread + 1},
+    {"another process", standin::kHostProcess, standin::kHostThread},
+};
+
 /// Bar, pane and history control below |barParent|, the history holding |text|.
 inline HostWindows AddBarBelow(HWND barParent, const std::string& text,
                                DWORD processId = standin::kHostProcess,
