@@ -51,7 +51,7 @@ Private Const ERROR_INVALID_WINDOW_HANDLE As Long = 1400  ' no window, or no his
 Private Const ERROR_TIMEOUT As Long = 1460                ' the host did not answer in time
 Private Const ERROR_NOT_ENOUGH_MEMORY As Long = 8         ' the history could not be copied
 Private Const ERROR_BAD_LENGTH As Long = 24               ' the control contradicts itself
-Private Const ERROR_NOT_FOUND As Long = 1168              ' no label of the kind in the history
+Private Const ERROR_NOT_FOUND As Long = 1168              ' no label in the newest 64,999 bytes
 Private Const ERROR_INVALID_DATA As Long = 13             ' no number after the label
 Private Const ERROR_INSUFFICIENT_BUFFER As Long = 122     ' the number runs on past 79 bytes
 
