@@ -56,10 +56,12 @@ def parsed(text, what):
 # Newest values that need every digit, a sign, or an exponent to read back exactly.
 history = (b"Command: AREA\r\nArea = 99.5 (R1)\r\nArea = 0.1, Perimeter = 1.3 (R2)\r\n"
            b"Area Centroid = -0.0025,4.5 (R2)\r\nVolume = -0.0 (S2)\r\n")
-expected = {1: 0.1, 2: -0.0025, 3: 3.0, 4: -0.0, 5: 5.0, 6: 6.0, 7: 0.0,
-            4294967295: 0.0}
 names = {1: "area", 2: "centroid-x", 3: "fixed-3", 4: "volume", 5: "fixed-5",
          6: "fixed-6"}
+# Every kind, then the first past them and the largest, which answer 0.0 unnamed.
+first_unknown_kind = max(names) + 1
+expected = {1: 0.1, 2: -0.0025, 3: 3.0, 4: -0.0, 5: 5.0, 6: 6.0,
+            first_unknown_kind: 0.0, 4294967295: 0.0}
 
 tag = str(os.getpid())
 titles = {"docked": f'Docked "{tag}" \\ plan', "floating": f"Floating {tag}\tplan"}

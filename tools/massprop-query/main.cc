@@ -32,8 +32,9 @@
 
 namespace {
 
-// {kinds}, {labelled}, {bound} and {copy limit} stand for what UsageText takes from the
-// library's lists.
+// {kinds}, {labelled} and {bound} stand for what UsageText takes from the library's lists
+// and limits. The longest history copied is given in characters, which the pages' limits
+// test measures through the library's read and holds this text to.
 const char USAGE[] =
     "usage: massprop-query [--window HWND] [--json] KIND...\n"
     "       massprop-query [--window HWND] --explain KIND...\n"
@@ -122,7 +123,6 @@ std::string UsageText() {
       {"{kinds}", kinds},
       {"{labelled}", labelled},
       {"{bound}", std::to_string(HISTORY_CALL_BUDGET_MS / 1000) + " s"},
-      {"{copy limit}", std::to_string(HISTORY_COPY_LIMIT >> 20) + " MiB"},
   };
   std::string text = USAGE;
   for (const auto& [name, value] : fills) {
