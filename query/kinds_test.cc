@@ -129,32 +129,34 @@ TEST(KindsTest, TheReferencesTables) {
   EXPECT_EQ(unknown, kUnknownKinds);
 }
 
-TEST(KindsTest, TheVbaModulesNames) {
+// The lines of |file| that |pattern| matches whole, its first group a name and its second
+// a number, as a map of the names to the numbers.
+std::map<std::string, uint32_t> NamedNumbers(const char* file, const char* pattern) {
   std::map<std::string, uint32_t> named;
-  const std::regex kCase("^ *Case \"([a-z0-9-]+)\": number = ([0-9]+)$");
-  for (const std::string& line : Lines(Read("kit/examples/MassProp.bas"))) {
+  const std::regex linePattern(pattern);
+  for (const std::string& line : Lines(Read(file))) {
     std::smatch m;
-    if (std::regex_match(line, m, kCase))
+    if (std::regex_match(line, m, linePattern))
       named[m[1]] = static_cast<uint32_t>(std::stoul(m[2]));
   }
+  return named;
+}
+
+TEST(KindsTest, TheVbaModulesNames) {
   std::map<std::string, uint32_t> expected;
   for (const KindInfo& k : KINDS) expected[k.name] = k.number;
-  EXPECT_EQ(named, expected);
+  EXPECT_EQ(NamedNumbers("kit/examples/MassProp.bas",
+                         "^ *Case \"([a-z0-9-]+)\": number = ([0-9]+)$"),
+            expected);
 }
 
 // Where the export is built, each kind's constant must be its number; here, the header
 // names no constant that is no kind.
 TEST(KindsTest, TheHeadersConstantsAreTheKinds) {
-  std::map<std::string, uint32_t> declared;
-  const std::regex kConstant("^  (MASSPROP_[A-Z0-9_]+) = ([0-9]+),?$");
-  for (const std::string& line : Lines(Read("include/massprop.h"))) {
-    std::smatch m;
-    if (std::regex_match(line, m, kConstant))
-      declared[m[1]] = static_cast<uint32_t>(std::stoul(m[2]));
-  }
   std::map<std::string, uint32_t> expected;
   for (const KindInfo& k : KINDS) expected[k.constant] = k.number;
-  EXPECT_EQ(declared, expected);
+  EXPECT_EQ(NamedNumbers("include/massprop.h", "^  (MASSPROP_[A-Z0-9_]+) = ([0-9]+),?$"),
+            expected);
 }
 
 // The sentences that name the kinds by their numbers ("kinds 1, 2 and 4 answer 0.0",

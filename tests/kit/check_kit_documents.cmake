@@ -8,14 +8,8 @@
 # are the ones DEV fetches for the suite.
 cmake_minimum_required(VERSION 3.21)
 file(REMOVE_RECURSE ${WORK})
-if(NOT EXISTS ${ZIP})
-  message(FATAL_ERROR "there is no ${ZIP}: ./dev package (or ./dev test) makes it")
-endif()
-file(MAKE_DIRECTORY ${WORK})
-execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${ZIP} WORKING_DIRECTORY ${WORK}
-                COMMAND_ERROR_IS_FATAL ANY)
-get_filename_component(name ${ZIP} NAME_WLE)
-set(kit ${WORK}/${name})
+include(${CMAKE_CURRENT_LIST_DIR}/unpack_kit.cmake)
+unpack_kit(${WORK})
 
 # What a reader of the kit alone cannot follow, each with what it is.
 set(needs_sources
@@ -66,8 +60,8 @@ foreach(tool NODE KOFFI)
   set(version ${CMAKE_MATCH_1})
   string(REPLACE "." "\\." pattern "${version}")
   if(NOT readme MATCHES "[^0-9.]${pattern}[^0-9]")
-    string(TOLOWER ${tool} name)
-    message(FATAL_ERROR "the kit's README does not give ${name} ${version}, which the "
+    string(TOLOWER ${tool} program)
+    message(FATAL_ERROR "the kit's README does not give ${program} ${version}, which the "
                         "suite tests")
   endif()
 endforeach()

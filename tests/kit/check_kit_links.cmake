@@ -6,14 +6,8 @@
 # header names (a path ending in .md) lies in the kit. Lists every link that does not.
 cmake_minimum_required(VERSION 3.21)
 file(REMOVE_RECURSE ${WORK})
-if(NOT EXISTS ${ZIP})
-  message(FATAL_ERROR "there is no ${ZIP}: ./dev package (or ./dev test) makes it")
-endif()
-file(MAKE_DIRECTORY ${WORK})
-execute_process(COMMAND ${CMAKE_COMMAND} -E tar xf ${ZIP} WORKING_DIRECTORY ${WORK}
-                COMMAND_ERROR_IS_FATAL ANY)
-get_filename_component(name ${ZIP} NAME_WLE)
-set(kit ${WORK}/${name})
+include(${CMAKE_CURRENT_LIST_DIR}/unpack_kit.cmake)
+unpack_kit(${WORK})
 
 # The lines of |file| outside fenced blocks, into |out|, with ";", "[" and "]" written
 # "<semicolon>", "<lb>" and "<rb>": a list splits at no ";" after an unmatched bracket.
